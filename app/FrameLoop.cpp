@@ -1,0 +1,20 @@
+#include "app/FrameLoop.h"
+
+#include "input/InputTracker.h"
+#include "platform/Platform.h"
+
+void SetUpPlatform() {
+  SetWindowCaption("");
+  SetScreenMode(960, 540, 16, 60);
+  SetWindowedMode(1);
+  StartPlatform();
+  SetDrawTarget(BackBuffer);
+  SetTextStyle(2);
+  SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
+  SetTextSize(20);
+}
+
+bool AdvanceFrame() {
+  return PresentFrame() == 0 && PumpMessages() == 0 && ClearDrawTarget() == 0 &&
+         UpdateKeyState() == 0 && UpdateMouseState() == 0;
+}

@@ -1,0 +1,231 @@
+// Keyboard, mouse and pads. The state is the platform's own, fed by SDL's events: the devices'
+// events and the ones the scripted runner sends take the same path (SDL's keyboard state would
+// not see sent events).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+#include "platform/PlatformControl.h"
+#include "platform/ScanCodes.h"
+
+namespace {
+
+constexpr int WheelNotch = 120;
+constexpr Sint16 StickThreshold = 16384;  // half-way, so a resting stick reads as centred
+
+enum PadBit : int { PadDown = 1, PadLeft = 2, PadRight = 4, PadUp = 8, FirstButton = 16 };
+
+// The keyboard half of the combined "keyboard and first pad": arrows and number pad steer, and
+// ten keys stand for buttons 0 to 9.
+constexpr int KeyboardButtons[] = {0x2C, 0x2D, 0x2E, 0x1E, 0x1F, 0x20, 0x10, 0x11, 0x01, 0x39};
+constexpr SDL_GameControllerButton PadButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK};
+
+struct InputState {
+  bool keys[256] = {};
+  int mouseX = 0;
+  int mouseY = 0;
+  int mouseButtons = 0;
+  int wheelPending = 0;  // in 120ths of a notch
+  std::vector<SDL_GameController*> pads;
+};
+
+InputState input;
+
+int MouseBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+void SetKey(SDL_Scancode scancode, bool down) {
+  const int code = platform_internal::SdlToDirectInput[scancode];
+  if (code != 0) input.keys[code] = down;
+}
+
+void OpenPad(int deviceIndex) {
+  if (SDL_IsGameController(deviceIndex) == SDL_FALSE) return;
+  if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) input.pads.push_back(pad);
+}
+
+void ClosePad(SDL_JoystickID id) {
+  auto gone = std::find_if(input.pads.begin(), input.pads.end(), [id](SDL_GameController* pad) {
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
+  });
+  if (gone == input.pads.end()) return;
+  SDL_GameControllerClose(*gone);
+  input.pads.erase(gone);
+}
+
+int KeyboardPadBits() {
+  auto held = [](int a, int b) { return input.keys[a] || input.keys[b]; };
+  int bits = 0;
+  if (held(0xD0, 0x50)) bits |= PadDown;
+  if (held(0xCB, 0x4B)) bits |= PadLeft;
+  if (held(0xCD, 0x4D)) bits |= PadRight;
+  if (held(0xC8, 0x48)) bits |= PadUp;
+  for (int k = 0; k < static_cast<int>(std::size(KeyboardButtons)); ++k) {
+    if (input.keys[KeyboardButtons[k]]) bits |= FirstButton << k;
+  }
+  return bits;
+}
+
+int PadBits(SDL_GameController* pad) {
+  auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+  const Sint16 stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  const Sint16 stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+  int bits = 0;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > StickThreshold) bits |= PadDown;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -StickThreshold) bits |= PadLeft;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > StickThreshold) bits |= PadRight;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -StickThreshold) bits |= PadUp;
+  for (int k = 0; k < static_cast<int>(std::size(PadButtons)); ++k) {
+    if (button(PadButtons[k])) bits |= FirstButton << k;
+  }
+  return bits;
+}
+
+void Push(SDL_Event& event) {
+  event.common.timestamp = SDL_GetTicks();
+  SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+namespace platform_internal {
+
+void ResetInput() {
+  for (SDL_GameController* pad : input.pads) SDL_GameControllerClose(pad);
+  input = InputState{};
+}
+
+void HandleInputEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: SetKey(event.key.keysym.scancode, true); break;
+    case SDL_KEYUP: SetKey(event.key.keysym.scancode, false); break;
+    case SDL_MOUSEMOTION:
+      input.mouseX = event.motion.x;
+      input.mouseY = event.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN: input.mouseButtons |= MouseBit(event.button.button); break;
+    case SDL_MOUSEBUTTONUP: input.mouseButtons &= ~MouseBit(event.button.button); break;
+    case SDL_MOUSEWHEEL: {
+      const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                           : event.wheel.preciseY;
+      input.wheelPending += static_cast<int>(std::lround(notches * WheelNotch));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: ClosePad(event.cdevice.which); break;
+    default: break;
+  }
+}
+
+}  // namespace platform_internal
+
+namespace platform_control {
+
+void PressKey(int scanCode, bool down) {
+  if (scanCode < 0 || scanCode > 255) return;
+  const SDL_Scancode scancode = platform_internal::SdlOfDirectInput[scanCode];
+  if (scancode == SDL_SCANCODE_UNKNOWN) return;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  Push(event);
+}
+
+// Sent without a window, the position is taken as it stands: already in the 960 x 540 area.
+void MoveMouse(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  Push(event);
+}
+
+void PressMouseButton(int buttonBit, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.button = buttonBit == 1   ? SDL_BUTTON_LEFT
+                        : buttonBit == 2 ? SDL_BUTTON_RIGHT
+                                         : SDL_BUTTON_MIDDLE;
+  Push(event);
+}
+
+void TurnWheel(int deltaInHundredTwentieths) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  event.wheel.preciseY = static_cast<float>(deltaInHundredTwentieths) / WheelNotch;
+  event.wheel.y = deltaInHundredTwentieths / WheelNotch;
+  Push(event);
+}
+
+}  // namespace platform_control
+
+int IsKeyDown(int scanCode) {
+  if (scanCode < 0 || scanCode > 255) return 0;
+  return input.keys[scanCode] ? 1 : 0;
+}
+
+int ReadKeyboard(char* keys) {
+  if (keys == nullptr) return -1;
+  for (int code = 0; code < 256; ++code) keys[code] = input.keys[code] ? 1 : 0;
+  return 0;
+}
+
+int GetMousePosition(int* x, int* y) {
+  if (x != nullptr) *x = input.mouseX;
+  if (y != nullptr) *y = input.mouseY;
+  return 0;
+}
+
+int GetMouseButtons() { return input.mouseButtons; }
+
+int SetMousePosition(int x, int y) {
+  input.mouseX = x;
+  input.mouseY = y;
+  if (platform_internal::Running() && !platform_internal::HeadlessDevices()) {
+    int windowX = x;
+    int windowY = y;
+    SDL_RenderLogicalToWindow(platform_internal::Renderer(), static_cast<float>(x),
+                              static_cast<float>(y), &windowX, &windowY);
+    SDL_WarpMouseInWindow(platform_internal::Window(), windowX, windowY);
+  }
+  return 0;
+}
+
+int ShowMouseCursor(int show) {
+  if (!platform_internal::Running()) return -1;
+  SDL_ShowCursor(show != 0 ? SDL_ENABLE : SDL_DISABLE);
+  return 0;
+}
+
+int TakeWheelSteps(int reset) {
+  const int steps = input.wheelPending / WheelNotch;  // toward zero; the rest is carried
+  if (reset != 0) input.wheelPending -= steps * WheelNotch;
+  return steps;
+}
+
+int ReadPadButtons(int pad) {
+  if (pad == KeyboardAndFirstPad) {
+    return KeyboardPadBits() | (input.pads.empty() ? 0 : PadBits(input.pads[0]));
+  }
+  if (pad < 1 || pad > static_cast<int>(input.pads.size())) return 0;
+  return PadBits(input.pads[static_cast<std::size_t>(pad) - 1]);
+}
+
+int CountPads() { return static_cast<int>(input.pads.size()); }

@@ -1,0 +1,45 @@
+// What the platform's own files share with each other. Not for use outside platform/.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+
+namespace platform_internal {
+
+constexpr int ScreenWidth = 960;
+constexpr int ScreenHeight = 540;
+
+bool Running();
+SDL_Window* Window();
+SDL_Renderer* Renderer();
+bool HeadlessDevices();
+
+// Pictures, surfaces and sounds draw their handles from one counter and a handle is never given
+// out twice, so a released handle keeps naming nothing.
+inline int NewHandle() {
+  static int last = 0;
+  return ++last;
+}
+
+// Pictures.cpp
+void ReleaseAllPictures();
+// Runs draw for every texture of the current draw target that the area may touch, with that
+// texture bound as render target; (originX, originY) is where the texture's top-left corner sits
+// in target coordinates, so a draw subtracts it from its target coordinates.
+void ForEachTargetTile(const SDL_FRect& area,
+                       const std::function<void(float originX, float originY)>& draw);
+
+// Text.cpp
+void ReleaseAllText();
+void ForgetUnusedText();  // once a frame: free the text that was not drawn lately
+
+// Input.cpp
+void ResetInput();
+void HandleInputEvent(const SDL_Event& event);
+
+// Sound.cpp
+void OpenAudio();
+void CloseAudio();
+
+}  // namespace platform_internal

@@ -1,0 +1,46 @@
+// Controls for the programs that drive the platform instead of a player: the scripted runner and
+// the tests. Scenes never call these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform_control {
+
+// Before StartPlatform: no display and no sound card needed (dummy video with the software
+// renderer, dummy audio).
+void UseHeadlessDevices();
+
+// Pace PresentFrame to 60 frames a second (the default) or run as fast as the machine allows.
+void SetFramePacing(bool paced);
+
+// Treat textures wider or taller than this as impossible, as a small GPU would (0: no extra limit).
+void LimitTextureSize(int pixels);
+int TextureSizeLimit();  // what the platform works with, after StartPlatform
+
+void SeedRandom(std::uint32_t seed);
+
+// Input that takes the same path as the devices' events.
+void PressKey(int scanCode, bool down);
+void MoveMouse(int x, int y);
+void PressMouseButton(int buttonBit, bool down);
+void TurnWheel(int deltaInHundredTwentieths);
+
+// A draw target (a surface or BackBuffer), read back as 0xRRGGBB per pixel, row by row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+Pixels ReadPixels(int target);
+bool SaveBackBufferPng(const std::string& path);  // the frame drawn last, before it is presented
+
+int CountHeldPictures();  // pictures and surfaces
+int CountHeldSounds();
+bool SoundIsPlaying(int sound);
+bool AudioDeviceOpen();
+std::string TextFacePath();  // the font file that text is drawn with
+
+}  // namespace platform_control

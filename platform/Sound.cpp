@@ -1,0 +1,117 @@
+// WAV sounds through SDL_mixer. Each sound owns a group of mixer channels, one per play that may
+// overlap, so the group caps its plays and one call stops them all. Without an audio device the
+// game runs silent: no sound loads, and every sound call is a harmless no-op.
+#include <SDL_mixer.h>
+
+#include <unordered_map>
+
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+#include "platform/PlatformControl.h"
+
+namespace {
+
+constexpr int SampleRate = 44100;
+constexpr int ChunkFrames = 1024;  // about 23 ms: short enough for effects, long enough not to crackle
+constexpr int MaxOverlappingPlays = 16;
+
+struct Sound {
+  Mix_Chunk* chunk = nullptr;
+  int firstChannel = 0;
+  int channelCount = 0;
+};
+
+struct SoundState {
+  bool open = false;
+  int channelsAllocated = 0;
+  std::unordered_map<int, Sound> sounds;
+};
+
+SoundState audio;
+
+Sound* Find(int handle) {
+  auto found = audio.sounds.find(handle);
+  return found == audio.sounds.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+namespace platform_internal {
+
+void OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (Mix_OpenAudio(SampleRate, MIX_DEFAULT_FORMAT, 2, ChunkFrames) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(0);
+  audio.open = true;
+  audio.channelsAllocated = 0;
+}
+
+void CloseAudio() {
+  if (!audio.open) return;
+  Mix_HaltChannel(-1);
+  for (auto& [handle, sound] : audio.sounds) Mix_FreeChunk(sound.chunk);
+  audio.sounds.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio.open = false;
+}
+
+}  // namespace platform_internal
+
+namespace platform_control {
+
+int CountHeldSounds() { return static_cast<int>(audio.sounds.size()); }
+
+bool SoundIsPlaying(int sound) {
+  const Sound* found = Find(sound);
+  if (found == nullptr) return false;
+  for (int channel = found->firstChannel; channel < found->firstChannel + found->channelCount;
+       ++channel) {
+    if (Mix_Playing(channel) != 0) return true;
+  }
+  return false;
+}
+
+bool AudioDeviceOpen() { return audio.open; }
+
+}  // namespace platform_control
+
+int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
+  if (!audio.open || path == nullptr || overlappingPlays < 1 ||
+      overlappingPlays > MaxOverlappingPlays) {
+    return -1;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(path);
+  if (chunk == nullptr) return -1;
+  Sound sound{chunk, audio.channelsAllocated, overlappingPlays};
+  audio.channelsAllocated = Mix_AllocateChannels(audio.channelsAllocated + overlappingPlays);
+  const int handle = platform_internal::NewHandle();
+  Mix_GroupChannels(sound.firstChannel, sound.firstChannel + overlappingPlays - 1, handle);
+  audio.sounds.emplace(handle, sound);
+  return handle;
+}
+
+int PlaySoundHandle(int sound, int playType, int /*fromStart*/) {
+  const Sound* found = Find(sound);
+  if (found == nullptr || (playType != 0 && playType != 1 && playType != 3)) return -1;
+  int channel = Mix_GroupAvailable(sound);
+  if (channel == -1) {
+    // Every play is in use: the oldest one makes room.
+    channel = Mix_GroupOldest(sound);
+    Mix_HaltChannel(channel);
+  }
+  if (Mix_PlayChannel(channel, found->chunk, playType == 3 ? -1 : 0) == -1) return -1;
+  if (playType == 0) {
+    while (Mix_Playing(channel) != 0) SDL_Delay(5);
+  }
+  return 0;
+}
+
+int StopSoundHandle(int sound) {
+  if (Find(sound) == nullptr) return -1;
+  Mix_HaltGroup(sound);
+  return 0;
+}

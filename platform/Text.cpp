@@ -1,0 +1,261 @@
+// Text: the face found through fontconfig, drawn with SDL_ttf. Each rendered string is kept as a
+// texture while it is in use, so a text that does not change is rasterised once, not every frame.
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+#include "platform/PlatformControl.h"
+
+namespace {
+
+// The face that stands in for a missing one: a pop-style face with Japanese glyphs.
+constexpr const char* StandInFace = "RocknRoll One";
+// Characters the game's Japanese texts use, to test a face for Japanese glyphs.
+constexpr const char* JapaneseSample = "残り回ガチャを引けませんでした。";
+// A string not drawn for this many frames gives its texture back.
+constexpr long UnusedFramesBeforeRelease = 120;
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+
+struct RenderedText {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+  long lastUsed = 0;
+};
+
+struct TextState {
+  FontFile face;
+  bool faceChosen = false;
+  int size = 16;
+  int style = 2;
+  std::map<int, TTF_Font*> fontsBySize;
+  std::map<std::tuple<int, int, std::string>, RenderedText> rendered;
+  long frame = 0;
+};
+
+TextState text;
+
+std::vector<FcChar32> CodePoints(const char* utf8) {
+  std::vector<FcChar32> points;
+  const auto* bytes = reinterpret_cast<const FcChar8*>(utf8);
+  int remaining = static_cast<int>(std::strlen(utf8));
+  while (remaining > 0) {
+    FcChar32 point = 0;
+    const int used = FcUtf8ToUcs4(bytes, &point, remaining);
+    if (used <= 0) break;
+    points.push_back(point);
+    bytes += used;
+    remaining -= used;
+  }
+  return points;
+}
+
+bool HasFamily(FcPattern* font, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+  }
+  return false;
+}
+
+bool CoversJapanese(FcPattern* font) {
+  FcCharSet* characters = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
+  for (FcChar32 point : CodePoints(JapaneseSample)) {
+    if (FcCharSetHasChar(characters, point) == FcFalse) return false;
+  }
+  return true;
+}
+
+bool FileOf(FcPattern* font, FontFile& file) {
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch) return false;
+  file.path = reinterpret_cast<const char*>(path);
+  if (FcPatternGetInteger(font, FC_INDEX, 0, &file.index) != FcResultMatch) file.index = 0;
+  return true;
+}
+
+// fontconfig always answers with some face (DejaVu for an unknown name), so a match counts only
+// when it carries the family that was asked for.
+bool FindFamily(const char* family, FontFile& file) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  const bool found = match != nullptr && HasFamily(match, family) && FileOf(match, file);
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+bool FindAnyJapaneseFace(FontFile& file) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  bool found = false;
+  for (int i = 0; fonts != nullptr && !found && i < fonts->nfont; ++i) {
+    FcPattern* font = FcFontRenderPrepare(nullptr, pattern, fonts->fonts[i]);
+    found = CoversJapanese(font) && FileOf(font, file);
+    FcPatternDestroy(font);
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+void CloseFonts() {
+  for (auto& [size, font] : text.fontsBySize) TTF_CloseFont(font);
+  text.fontsBySize.clear();
+}
+
+void ForgetRendered() {
+  for (auto& [key, entry] : text.rendered) SDL_DestroyTexture(entry.texture);
+  text.rendered.clear();
+}
+
+TTF_Font* FontOfCurrentSize() {
+  if (!text.faceChosen) SetTextFace(StandInFace, -1);
+  auto found = text.fontsBySize.find(text.size);
+  if (found != text.fontsBySize.end()) return found->second;
+  TTF_Font* font = text.face.path.empty()
+                       ? nullptr
+                       : TTF_OpenFontIndex(text.face.path.c_str(), text.size, text.face.index);
+  if (font == nullptr) return nullptr;
+  // A text size is the height of a line of text in pixels, ascent and descent together, as
+  // on the desktop's own font sizes; SDL_ttf's size is the em, a little smaller.
+  const int lineHeight = TTF_FontHeight(font);
+  if (lineHeight > 0) TTF_SetFontSize(font, std::max(1, text.size * text.size / lineHeight));
+  text.fontsBySize.emplace(text.size, font);
+  return font;
+}
+
+const RenderedText* Render(const std::string& string) {
+  auto key = std::make_tuple(text.size, text.style, string);
+  auto found = text.rendered.find(key);
+  if (found == text.rendered.end()) {
+    TTF_Font* font = FontOfCurrentSize();
+    if (font == nullptr) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = text.style == 2 ? TTF_RenderUTF8_Blended(font, string.c_str(), white)
+                                           : TTF_RenderUTF8_Solid(font, string.c_str(), white);
+    if (surface == nullptr) return nullptr;
+    RenderedText entry;
+    entry.texture = SDL_CreateTextureFromSurface(platform_internal::Renderer(), surface);
+    entry.width = surface->w;
+    entry.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (entry.texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    found = text.rendered.emplace(std::move(key), entry).first;
+  }
+  found->second.lastUsed = text.frame;
+  return &found->second;
+}
+
+std::string Format(const char* format, va_list arguments) {
+  va_list copy;
+  va_copy(copy, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (length <= 0) return {};
+  std::string result(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(result.data(), result.size(), format, arguments);
+  result.resize(static_cast<std::size_t>(length));
+  return result;
+}
+
+}  // namespace
+
+namespace platform_internal {
+
+void ReleaseAllText() {
+  ForgetRendered();
+  CloseFonts();
+}
+
+void ForgetUnusedText() {
+  ++text.frame;
+  for (auto entry = text.rendered.begin(); entry != text.rendered.end();) {
+    if (text.frame - entry->second.lastUsed > UnusedFramesBeforeRelease) {
+      SDL_DestroyTexture(entry->second.texture);
+      entry = text.rendered.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
+}  // namespace platform_internal
+
+namespace platform_control {
+
+std::string TextFacePath() {
+  if (!text.faceChosen) SetTextFace(StandInFace, -1);
+  return text.face.path;
+}
+
+}  // namespace platform_control
+
+int SetTextFace(const char* face, int /*characterSet*/) {
+  FontFile file;
+  const bool found = (face != nullptr && FindFamily(face, file)) ||
+                     FindFamily(StandInFace, file) || FindAnyJapaneseFace(file);
+  if (!found) return -1;
+  text.faceChosen = true;
+  if (file.path == text.face.path && file.index == text.face.index) return 0;
+  ForgetRendered();
+  CloseFonts();
+  text.face = file;
+  return 0;
+}
+
+int SetTextSize(int pixels) {
+  if (pixels <= 0) return -1;
+  text.size = pixels;
+  return 0;
+}
+
+int SetTextStyle(int style) {
+  if (style != 0 && style != 2) return -1;
+  text.style = style;
+  return 0;
+}
+
+int DrawFormattedText(int x, int y, unsigned colour, const char* format, ...) {
+  if (!platform_internal::Running() || format == nullptr) return -1;
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string string = Format(format, arguments);
+  va_end(arguments);
+  if (string.empty()) return 0;
+  const RenderedText* rendered = Render(string);
+  if (rendered == nullptr) return -1;
+  SDL_SetTextureColorMod(rendered->texture, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF,
+                         colour & 0xFF);
+  const SDL_FRect area{static_cast<float>(x), static_cast<float>(y),
+                       static_cast<float>(rendered->width), static_cast<float>(rendered->height)};
+  platform_internal::ForEachTargetTile(area, [&](float originX, float originY) {
+    const SDL_FRect to{area.x - originX, area.y - originY, area.w, area.h};
+    SDL_RenderCopyF(platform_internal::Renderer(), rendered->texture, nullptr, &to);
+  });
+  return 0;
+}

@@ -1,0 +1,7 @@
+#include "scene/BaseScene.h"
+
+#include "platform/Platform.h"
+
+void BaseScene::Finalize() { ReleaseGraphic(basePicture, 0); }
+
+void BaseScene::Draw() { DrawGraphic(0, 0, basePicture, 0); }

@@ -1,0 +1,13 @@
+// One line of the scripted runner's trace: the frame number, the run tally and every field of the
+// current scene under its own name. Picture and sound handles are left out.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+class SceneMgr;
+
+namespace replay {
+
+nlohmann::ordered_json TraceFrame(int frame, const SceneMgr& sceneMgr);
+
+}  // namespace replay
