@@ -115,12 +115,7 @@ bool HeadlessDevices() { return frame.headless; }
 
 namespace platform_control {
 
-void UseHeadlessDevices() {
-  frame.headless = true;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-}
+void UseHeadlessDevices() { frame.headless = true; }
 
 void SetFramePacing(bool paced) { frame.paced = paced; }
 
@@ -151,6 +146,12 @@ int SetWindowedMode(int windowed) {
 
 int StartPlatform() {
   if (frame.running) return -1;
+  if (frame.headless) {
+    // Set at every start: SDL_Quit forgets hints.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return -1;
   const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
                        (settings.windowed ? SDL_WINDOW_SHOWN : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -1,0 +1,168 @@
+#include "support/RealWindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t Spawn(const std::vector<std::string>& arguments, const std::string& folder,
+            const std::string& display, int keepOpenFd) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  for (int fd = 3; fd < 256; ++fd) {
+    if (fd != keepOpenFd) close(fd);
+  }
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+bool WindowOfPid(Display* display, Window parent, pid_t pid, Window& found) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  Window root = 0, parentOfParent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) == 0) return false;
+  bool matched = false;
+  for (unsigned i = 0; i < count && !matched; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    if (pidAtom != None &&
+        XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &value) == Success &&
+        value != nullptr) {
+      XWindowAttributes attributes;
+      matched = items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable;
+      if (matched) found = children[i];
+      XFree(value);
+    }
+    if (!matched) matched = WindowOfPid(display, children[i], pid, found);
+  }
+  if (children != nullptr) XFree(children);
+  return matched;
+}
+
+}  // namespace
+
+bool RealWindowGame::Start(const std::string& gameBinary, const std::string& folder,
+                           std::string& why) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    why = "no pipe";
+    return false;
+  }
+  server = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1280x720x24",
+                  "-nolisten", "tcp"},
+                 "", "", pipeEnds[1]);
+  close(pipeEnds[1]);
+  std::string number;
+  char c = 0;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipeEnds[0]);
+  if (number.empty()) {
+    why = "Xvfb did not start (is the xvfb package installed?)";
+    return false;
+  }
+  const std::string displayName = ":" + number;
+  display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) {
+    why = "cannot open " + displayName;
+    return false;
+  }
+  game = Spawn({gameBinary}, folder, displayName, -1);
+  return true;
+}
+
+RealWindowGame::~RealWindowGame() {
+  if (game > 0 && waitpid(game, nullptr, WNOHANG) == 0) {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  if (display != nullptr) XCloseDisplay(display);
+  if (server > 0) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
+}
+
+bool RealWindowGame::WaitForWindow(std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    Window found = 0;
+    if (WindowOfPid(display, DefaultRootWindow(display), game, found)) {
+      window = found;
+      // No window manager gives focus: point and type at the game as a player would.
+      XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      XSync(display, False);
+      return true;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+WindowPicture RealWindowGame::Grab() {
+  WindowPicture picture;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return picture;
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  picture.width = attributes.width;
+  picture.height = attributes.height;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      picture.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+void RealWindowGame::PressKey(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+void RealWindowGame::CloseWindow() {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+std::optional<int> RealWindowGame::WaitForExit(std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(game, &status, WNOHANG) == game) {
+      game = -1;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}

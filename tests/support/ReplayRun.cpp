@@ -1,0 +1,33 @@
+#include "support/ReplayRun.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+ReplayResult RunReplay(const TestFolder& folder, const std::string& script,
+                       const std::string& extraArguments) {
+  std::ofstream(folder.File("script.txt")) << script;
+  const std::string command = "cd '" + folder.Path().string() + "' && '" GACHADIVE_REPLAY "' " +
+                              extraArguments + " --trace trace.jsonl script.txt 2> errors.txt";
+  ReplayResult result;
+  const int status = std::system(command.c_str());
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream trace(folder.File("trace.jsonl"));
+  for (std::string line; std::getline(trace, line);) {
+    result.trace.push_back(nlohmann::json::parse(line));
+  }
+  std::stringstream errors;
+  errors << std::ifstream(folder.File("errors.txt")).rdbuf();
+  result.errors = errors.str();
+  return result;
+}
+
+int FirstFrameWhere(const std::vector<nlohmann::json>& trace, const std::string& field,
+                    const nlohmann::json& value) {
+  for (const nlohmann::json& line : trace) {
+    if (line.contains(field) && line[field] == value) return line["frame"].get<int>();
+  }
+  return -1;
+}
