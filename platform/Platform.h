@@ -54,6 +54,7 @@ int CountPads();
 int LoadSoundFile(const char* path, int overlappingPlays, int reserved);
 int PlaySoundHandle(int sound, int playType, int fromStart);  // 0 wait, 1 background, 3 loop
 int StopSoundHandle(int sound);
+int ReleaseSound(int sound);  // stops it and frees it; the handle then names nothing
 
 // ---- Random numbers -------------------------------------------------------------------------
 int RandomUpTo(int n);  // uniform 0..n inclusive

@@ -3,7 +3,9 @@
 // game runs silent: no sound loads, and every sound call is a harmless no-op.
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Internal.h"
 #include "platform/Platform.h"
@@ -21,9 +23,15 @@ struct Sound {
   int channelCount = 0;
 };
 
+struct ChannelBlock {
+  int first = 0;
+  int count = 0;
+};
+
 struct SoundState {
   bool open = false;
   int channelsAllocated = 0;
+  std::vector<ChannelBlock> freeBlocks;  // channels of released sounds, to be used again
   std::unordered_map<int, Sound> sounds;
 };
 
@@ -32,6 +40,21 @@ SoundState audio;
 Sound* Find(int handle) {
   auto found = audio.sounds.find(handle);
   return found == audio.sounds.end() ? nullptr : &found->second;
+}
+
+// A run of mixer channels for one sound: a released sound's, or new ones. Scenes load their music
+// on every visit, so without reuse the mixer would mix ever more idle channels.
+int TakeChannels(int count) {
+  auto reusable = std::find_if(audio.freeBlocks.begin(), audio.freeBlocks.end(),
+                               [count](const ChannelBlock& block) { return block.count == count; });
+  if (reusable != audio.freeBlocks.end()) {
+    const int first = reusable->first;
+    audio.freeBlocks.erase(reusable);
+    return first;
+  }
+  const int first = audio.channelsAllocated;
+  audio.channelsAllocated = Mix_AllocateChannels(audio.channelsAllocated + count);
+  return first;
 }
 
 }  // namespace
@@ -47,6 +70,7 @@ void OpenAudio() {
   Mix_AllocateChannels(0);
   audio.open = true;
   audio.channelsAllocated = 0;
+  audio.freeBlocks.clear();
 }
 
 void CloseAudio() {
@@ -86,8 +110,7 @@ int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
   }
   Mix_Chunk* chunk = Mix_LoadWAV(path);
   if (chunk == nullptr) return -1;
-  Sound sound{chunk, audio.channelsAllocated, overlappingPlays};
-  audio.channelsAllocated = Mix_AllocateChannels(audio.channelsAllocated + overlappingPlays);
+  const Sound sound{chunk, TakeChannels(overlappingPlays), overlappingPlays};
   const int handle = platform_internal::NewHandle();
   Mix_GroupChannels(sound.firstChannel, sound.firstChannel + overlappingPlays - 1, handle);
   audio.sounds.emplace(handle, sound);
@@ -113,5 +136,17 @@ int PlaySoundHandle(int sound, int playType, int /*fromStart*/) {
 int StopSoundHandle(int sound) {
   if (Find(sound) == nullptr) return -1;
   Mix_HaltGroup(sound);
+  return 0;
+}
+
+int ReleaseSound(int sound) {
+  const Sound* found = Find(sound);
+  if (found == nullptr) return -1;
+  Mix_HaltGroup(sound);
+  const int last = found->firstChannel + found->channelCount - 1;
+  Mix_GroupChannels(found->firstChannel, last, -1);
+  Mix_FreeChunk(found->chunk);
+  audio.freeBlocks.push_back({found->firstChannel, found->channelCount});
+  audio.sounds.erase(sound);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "scene/SceneMgr.h"
 
+#include "scenes/S_Game.h"
 #include "scenes/S_Start.h"
 
 namespace {
@@ -11,7 +12,8 @@ std::unique_ptr<BaseScene> Make(ISceneChanger* changer) {
 
 }  // namespace
 
-SceneMgr::SceneMgr() : SceneMgr(SceneCatalogue{{SceneId::Start, Make<S_Start>}}) {}
+SceneMgr::SceneMgr()
+    : SceneMgr(SceneCatalogue{{SceneId::Start, Make<S_Start>}, {SceneId::Game, Make<S_Game>}}) {}
 
 SceneMgr::SceneMgr(SceneCatalogue catalogue) : catalogue(std::move(catalogue)) {
   currentScene = this->catalogue.at(SceneId::Start)(this);

@@ -2,6 +2,7 @@
 
 #include "scene/SceneMgr.h"
 #include "scenes/RunTally.h"
+#include "scenes/S_Game.h"
 #include "scenes/S_Start.h"
 
 namespace replay {
@@ -32,13 +33,71 @@ Line Header(int frame, const char* sceneClass, const SceneMgr& sceneMgr) {
 
 void AddFields(Line& line, const S_Start& title) { line["enterHeld"] = title.enterHeld; }
 
+Line ToLine(const Pickup& pickup) {
+  return {{"x", pickup.x}, {"y", pickup.y}, {"radius", pickup.radius}, {"taken", pickup.taken}};
+}
+
+Line ToLine(const Rock& rock) {
+  return {{"x", rock.x}, {"y", rock.y}, {"scale", rock.scale}, {"radius", rock.radius},
+          {"angle", rock.angle}};
+}
+
+Line ToLine(const Diver& diver) {
+  return {{"x", diver.x},
+          {"y", diver.y},
+          {"radius", diver.radius},
+          {"speed", diver.speed},
+          {"oxygen", diver.oxygen},
+          {"invincible", diver.invincible},
+          {"frame", diver.frame},
+          {"invincibleTimer", diver.invincibleTimer}};
+}
+
+Line ToLine(const Enemy& enemy) {
+  return {{"x", enemy.x}, {"y", enemy.y}, {"radius", enemy.radius}, {"speed", enemy.speed},
+          {"counter", enemy.counter}};
+}
+
+template <typename Record, std::size_t Count>
+Line ToLine(const std::array<Record, Count>& records) {
+  Line array = Line::array();
+  for (const Record& record : records) array.push_back(ToLine(record));
+  return array;
+}
+
+void AddFields(Line& line, const S_Game& dive) {
+  line["worldWidth"] = dive.worldWidth;
+  line["worldHeight"] = dive.worldHeight;
+  line["itunecards"] = ToLine(dive.itunecards);
+  line["googleplaycards"] = ToLine(dive.googleplaycards);
+  line["orbs"] = ToLine(dive.orbs);
+  line["rocks"] = ToLine(dive.rocks);
+  line["diver"] = ToLine(dive.diver);
+  line["squid"] = ToLine(dive.squid);
+  line["submarine"] = ToLine(dive.submarine);
+  line["bubbles"] = ToLine(dive.bubbles);
+  line["submarineStarted"] = dive.submarineStarted;
+  line["pointerCentred"] = dive.pointerCentred;
+  line["cleared"] = dive.cleared;
+  line["mouseX"] = dive.mouseX;
+  line["mouseY"] = dive.mouseY;
+}
+
+template <typename Scene>
+bool TryScene(Line& line, int frame, const char* sceneClass, const SceneMgr& sceneMgr) {
+  const auto* scene = dynamic_cast<const Scene*>(&sceneMgr.CurrentScene());
+  if (scene == nullptr) return false;
+  line = Header(frame, sceneClass, sceneMgr);
+  AddFields(line, *scene);
+  return true;
+}
+
 }  // namespace
 
 Line TraceFrame(int frame, const SceneMgr& sceneMgr) {
-  const BaseScene& scene = sceneMgr.CurrentScene();
-  if (const auto* title = dynamic_cast<const S_Start*>(&scene)) {
-    Line line = Header(frame, "S_Start", sceneMgr);
-    AddFields(line, *title);
+  Line line;
+  if (TryScene<S_Start>(line, frame, "S_Start", sceneMgr) ||
+      TryScene<S_Game>(line, frame, "S_Game", sceneMgr)) {
     return line;
   }
   return Header(frame, "unknown", sceneMgr);

@@ -1,0 +1,264 @@
+// The dive's set-up and rules, one Update a frame. Drawing is in S_GameDraw.cpp.
+#include "scenes/S_Game.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/Platform.h"
+#include "scenes/Keys.h"
+#include "scenes/RunTally.h"
+#include "scenes/StageLayout.h"
+
+namespace {
+
+constexpr int DiverRadius = 32;
+constexpr int SwimSpeed = 10;
+constexpr int FullOxygen = 3600;    // a minute of breathing at rest
+constexpr int SwimmingCost = 4;     // extra oxygen a frame while any arrow key is held
+constexpr int SquidBite = 600;
+constexpr int SubmarineCrash = 3600;
+constexpr int BubbleAir = 600;
+constexpr int InvincibleFrames = 120;
+constexpr int OxygenHeldAtGoal = 500;
+
+constexpr int CardRadius = 32;
+constexpr int OrbRadius = 16;
+constexpr int BubbleRadius = 32;
+constexpr int CardStones = 10;
+constexpr int OrbStones = 1;
+
+constexpr int SquidRadius = 16, SquidSpeed = 2;
+constexpr int SquidCycle = 360;    // frames of one bob:
+constexpr int SquidDiveEnd = 180;  // down while the cycle is at 0..180, up at 181..359
+constexpr int SubmarineRadius = 70, SubmarineSpeed = 5;
+constexpr int SubmarineTriggerX = 480;  // the diver standing exactly here sets it moving
+
+constexpr int ContinueCost = 5;
+constexpr int ContinueTop = 316, ContinueBottom = 358;  // window pixels, bounds inclusive
+constexpr int LeftButtonLeft = 340, LeftButtonRight = 450;
+constexpr int RightButtonLeft = 504, RightButtonRight = 615;
+constexpr int LeftMouseButton = 1;
+
+bool AnyArrowHeld() {
+  return IsKeyDown(KeyUp) > 0 || IsKeyDown(KeyDown) > 0 || IsKeyDown(KeyRight) > 0 ||
+         IsKeyDown(KeyLeft) > 0;
+}
+
+bool Within(int value, int low, int high) { return low <= value && value <= high; }
+
+template <std::size_t Count>
+void Place(std::array<Pickup, Count>& pickups, const stage_layout::Point (&points)[Count],
+           int radius) {
+  for (std::size_t i = 0; i < Count; ++i) pickups[i] = {points[i].x, points[i].y, radius, false};
+}
+
+}  // namespace
+
+S_Game::S_Game(ISceneChanger* changer) : BaseScene(changer) {
+  worldWidth = stage_layout::Width;
+  worldHeight = stage_layout::Height;
+  squid = {stage_layout::SquidStart.x, stage_layout::SquidStart.y, SquidRadius, SquidSpeed, 0};
+  submarine = {stage_layout::SubmarineStart.x, stage_layout::SubmarineStart.y, SubmarineRadius,
+               SubmarineSpeed, 0};
+}
+
+bool S_Game::CircleHit(int x1, int y1, int x2, int y2, int r1, int r2) {
+  // 64-bit: the submarine drifts far enough that the square overflows an int. A side already as
+  // long as the reach cannot touch, and leaving early keeps even the farthest squares in range.
+  const std::int64_t dx = std::int64_t{x1} - x2;
+  const std::int64_t dy = std::int64_t{y1} - y2;
+  const std::int64_t reach = std::int64_t{r1} + r2;
+  if (std::abs(dx) >= reach || std::abs(dy) >= reach) return false;
+  return dx * dx + dy * dy < reach * reach;
+}
+
+void S_Game::Initialize() {
+  diver.x = stage_layout::DiverStart.x;
+  diver.y = stage_layout::DiverStart.y;
+  diver.radius = DiverRadius;
+  diver.speed = SwimSpeed;
+  diver.oxygen = FullOxygen;
+  diver.invincible = false;
+  diver.invincibleTimer = 0;
+  LoadFiles();
+  music = LoadSoundFile("./music/underwater.wav", 3, -1);
+  PlaySoundHandle(music, 3, 1);
+  SsrCount = 0;
+  stageSurface = MakeDrawSurface(worldWidth, worldHeight, 0);
+  StoneCount = 0;
+  PlaceStage();
+}
+
+void S_Game::LoadFiles() {
+  enemyPicture = LoadGraphic("./img/enemy.png", 0);
+  gameoverPicture = LoadGraphic("./Graph/gameover.png", 0);
+  submarinePicture = LoadGraphic("./Graph/submarin.png", 0);
+  backgroundPicture = LoadGraphic("./Graph/back.png", 0);
+  gaugePicture = LoadGraphic("./Graph/o2bar.png", 0);
+  rockPicture = LoadGraphic("./Graph/rock.png", 0);
+  LoadGraphicCells("./Graph/bikini.png", 2, 2, 1, 64, 64, diverPictures.data(), 0);
+  LoadGraphicCells("./Graph/awa.png", 4, 4, 1, 64, 64, bubblePictures.data(), 0);
+  LoadGraphicCells("./Graph/squ.png", 2, 2, 1, 64, 64, squidPictures.data(), 0);
+  LoadGraphicCells("./Graph/oct.png", 2, 2, 1, 64, 64, octopusPictures.data(), 0);
+  googleplaycardPicture = LoadGraphic("./Graph/googleplaycard.png", 0);
+  itunecardPicture = LoadGraphic("./Graph/itunecard.png", 0);
+  orbPicture = LoadGraphic("./Graph/orb.png", 0);
+}
+
+void S_Game::PlaceStage() {
+  for (std::size_t i = 0; i < rocks.size(); ++i) {
+    const auto& placement = stage_layout::Rocks[i];
+    rocks[i] = {placement.x, placement.y, placement.scale,
+                stage_layout::RockRadiusPerScale * placement.scale, placement.angle};
+  }
+  Place(itunecards, stage_layout::Itunecards, CardRadius);
+  Place(googleplaycards, stage_layout::Googleplaycards, CardRadius);
+  Place(orbs, stage_layout::Orbs, OrbRadius);
+  Place(bubbles, stage_layout::Bubbles, BubbleRadius);
+}
+
+// Everything the dive loaded goes back when it is left: each visit loads afresh, and the stage
+// surface alone is 20 MB.
+void S_Game::Finalize() {
+  for (int picture : {stageSurface, googleplaycardPicture, itunecardPicture, orbPicture,
+                      rockPicture, submarinePicture, enemyPicture, gameoverPicture,
+                      backgroundPicture, gaugePicture}) {
+    ReleaseGraphic(picture, 0);
+  }
+  for (int picture : diverPictures) ReleaseGraphic(picture, 0);
+  for (int picture : squidPictures) ReleaseGraphic(picture, 0);
+  for (int picture : octopusPictures) ReleaseGraphic(picture, 0);
+  for (int picture : bubblePictures) ReleaseGraphic(picture, 0);
+  ReleaseSound(music);
+}
+
+void S_Game::Update() {
+  HoldOxygenAtGoal();
+  if (diver.oxygen <= 0) {
+    diver.speed = 0;
+    UpdateOutOfOxygen();
+  }
+  Swim();
+  SinkAndStayInside();
+  BreatheAndMeetCreatures();
+  CollectStones();
+  CatchBubbles();
+  MoveSquid();
+  MoveSubmarine();
+  if (diver.x > stage_layout::GoalX) {
+    cleared = true;
+    diver.speed = 0;
+    UpdateGoal();
+  }
+}
+
+void S_Game::HoldOxygenAtGoal() {
+  if (cleared) diver.oxygen = OxygenHeldAtGoal;
+}
+
+void S_Game::Swim() {
+  if (IsKeyDown(KeyUp) > 0) diver.y -= diver.speed;
+  if (IsKeyDown(KeyDown) > 0) diver.y += diver.speed;
+  if (IsKeyDown(KeyRight) > 0) diver.x += diver.speed;
+  if (IsKeyDown(KeyLeft) > 0) diver.x -= diver.speed;
+}
+
+void S_Game::SinkAndStayInside() {
+  diver.y += 1;
+  diver.x = std::max(diver.radius, std::min(diver.x, worldWidth - diver.radius));
+  diver.y = std::max(diver.radius, std::min(diver.y, worldHeight - diver.radius));
+}
+
+// Breathing, and the squid's and the submarine's touches: only while there is air.
+void S_Game::BreatheAndMeetCreatures() {
+  if (diver.oxygen <= 0) return;
+  if (AnyArrowHeld()) diver.oxygen -= SwimmingCost;
+  if (!diver.invincible &&
+      CircleHit(squid.x, squid.y, diver.x, diver.y, squid.radius, diver.radius)) {
+    diver.oxygen -= SquidBite;
+    diver.invincible = true;
+  }
+  // The submarine takes all the air but grants no invincibility; its timer still starts at 1.
+  if (!diver.invincible &&
+      CircleHit(submarine.x, submarine.y, diver.x, diver.y, submarine.radius, diver.radius)) {
+    diver.oxygen -= SubmarineCrash;
+    diver.invincibleTimer = 1;
+  }
+  if (diver.invincibleTimer == InvincibleFrames) {
+    diver.invincible = false;
+    diver.invincibleTimer = 0;
+  }
+  diver.frame += 1;
+  if (diver.invincible) diver.invincibleTimer += 1;
+  diver.oxygen -= 1;
+}
+
+void S_Game::CollectStones() {
+  auto collect = [this](auto& pickups, int stones) {
+    for (Pickup& pickup : pickups) {
+      if (pickup.taken) continue;
+      if (CircleHit(diver.x, diver.y, pickup.x, pickup.y, diver.radius, pickup.radius)) {
+        pickup.taken = true;
+        StoneCount += stones;
+      }
+    }
+  };
+  collect(itunecards, CardStones);
+  collect(orbs, OrbStones);
+  collect(googleplaycards, CardStones);
+}
+
+void S_Game::CatchBubbles() {
+  for (Pickup& bubble : bubbles) {
+    if (bubble.taken) continue;
+    if (CircleHit(diver.x, diver.y, bubble.x, bubble.y, diver.radius, bubble.radius)) {
+      diver.oxygen = std::min(diver.oxygen + BubbleAir, FullOxygen);
+      bubble.taken = true;
+    }
+  }
+}
+
+// Down for 181 frames, up for 179: each bob ends 4 pixels deeper than it began, without bound.
+void S_Game::MoveSquid() {
+  const int phase = squid.counter % SquidCycle;
+  if (phase <= SquidDiveEnd) squid.y += squid.speed;
+  if (phase > SquidDiveEnd) squid.y -= squid.speed;
+  squid.counter += 1;
+}
+
+void S_Game::MoveSubmarine() {
+  if (diver.x == SubmarineTriggerX) submarineStarted = true;
+  if (submarineStarted) submarine.x -= submarine.speed;
+}
+
+// Enter is read as held: an Enter already down when the goal is reached leaves at once.
+void S_Game::UpdateGoal() {
+  if (IsKeyDown(KeyEnter) <= 0) return;
+  StopSoundHandle(music);
+  changer->ChangeScene(StoneCount > 0 ? SceneId::Result : SceneId::Fin);
+}
+
+// Out of air: the game-over picture is up and a click on either button buys a continue.
+void S_Game::UpdateOutOfOxygen() {
+  ShowMouseCursor(1);
+  if (!pointerCentred) {
+    SetMousePosition(480, 270);
+    pointerCentred = true;
+  }
+  GetMousePosition(&mouseX, &mouseY);
+  const bool onButton = (Within(mouseX, LeftButtonLeft, LeftButtonRight) ||
+                         Within(mouseX, RightButtonLeft, RightButtonRight)) &&
+                        Within(mouseY, ContinueTop, ContinueBottom);
+  if (onButton && (GetMouseButtons() & LeftMouseButton) != 0) {
+    StoneCount -= ContinueCost;  // taken whatever is held: the count may go below 0
+    Revive();
+  }
+}
+
+// Back in play where the diver sank; the invincibility timer runs on from where it stood.
+void S_Game::Revive() {
+  diver.oxygen = FullOxygen;
+  diver.speed = SwimSpeed;
+  diver.invincible = true;
+}
