@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,12 +27,14 @@ struct Picture {
   int width = 0;
   int height = 0;
   bool colourKeyed = false;  // transparency from a colour key: must never be filtered
+  bool opaque = false;       // no pixel lets anything through: a plain copy draws it alike
   bool drawSurface = false;
   std::vector<Tile> tiles;
 };
 
 std::unordered_map<int, Picture> pictures;
 int drawTarget = BackBuffer;
+std::optional<SDL_Rect> drawArea;     // where drawing may reach in the target; none: everywhere
 SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
 int forcedTextureLimit = 0;
 
@@ -84,11 +87,23 @@ SDL_Surface* NormalisedCopy(SDL_Surface* loaded, bool& colourKeyed) {
   return SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
 }
 
+bool IsOpaque(SDL_Surface* source, const SDL_Rect& area) {
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * source->pitch);
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
+    }
+  }
+  return true;
+}
+
 // Textures for one area of a normalised surface, tiled where the renderer needs it.
 bool MakePicture(SDL_Surface* source, const SDL_Rect& area, bool colourKeyed, Picture& picture) {
   picture.width = area.w;
   picture.height = area.h;
   picture.colourKeyed = colourKeyed;
+  picture.opaque = IsOpaque(source, area);
   for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h)) {
     SDL_Surface* part =
         SDL_CreateRGBSurfaceWithFormat(0, tileArea.w, tileArea.h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -125,7 +140,10 @@ Picture* Find(int handle) {
 }
 
 void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent, bool exact) {
-  SDL_SetTextureBlendMode(texture, transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  // Blending costs the software renderer several times a copy, for the same pixels when the
+  // picture is opaque: the 9600 x 540 backdrop is drawn every frame.
+  const bool blend = transparent != 0 && !picture.opaque;
+  SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   // Smoothing blends a colour-keyed edge with the black behind the key into a dark fringe, and
   // a copy at scale 1 must stay pixel-exact; anything else scaled or turned is smoothed.
   const bool nearest = picture.colourKeyed || exact;
@@ -144,21 +162,33 @@ void ReleaseAllPictures() {
   for (auto& [handle, picture] : pictures) DestroyTiles(picture);
   pictures.clear();
   drawTarget = BackBuffer;
+  drawArea.reset();
   boundTexture = nullptr;
 }
 
 void ForEachTargetTile(const SDL_FRect& area,
                        const std::function<void(float originX, float originY)>& draw) {
   if (!Running()) return;
+  if (drawArea && !Overlaps(area, *drawArea)) return;
   const Picture* target = drawTarget == BackBuffer ? nullptr : Find(drawTarget);
   if (target == nullptr) {
     Bind(nullptr);
+    SDL_RenderSetClipRect(Renderer(), drawArea ? &*drawArea : nullptr);
     draw(0, 0);
     return;
   }
   for (const Tile& tile : target->tiles) {
-    if (!Overlaps(area, tile.area)) continue;
+    if (!Overlaps(area, tile.area) || (drawArea && !SDL_HasIntersection(&*drawArea, &tile.area))) {
+      continue;
+    }
     Bind(tile.texture);
+    if (drawArea) {
+      const SDL_Rect clip{drawArea->x - tile.area.x, drawArea->y - tile.area.y, drawArea->w,
+                          drawArea->h};
+      SDL_RenderSetClipRect(Renderer(), &clip);
+    } else {
+      SDL_RenderSetClipRect(Renderer(), nullptr);
+    }
     draw(static_cast<float>(tile.area.x), static_cast<float>(tile.area.y));
   }
 }
@@ -286,6 +316,15 @@ int SetDrawTarget(int surface) {
     if (picture == nullptr || !picture->drawSurface) return -1;
   }
   drawTarget = surface;
+  drawArea.reset();
+  return 0;
+}
+
+int SetDrawArea(int x1, int y1, int x2, int y2) {
+  if (!platform_internal::Running()) return -1;
+  const int left = std::min(x1, x2);
+  const int top = std::min(y1, y2);
+  drawArea = SDL_Rect{left, top, std::max(x1, x2) - left, std::max(y1, y2) - top};
   return 0;
 }
 
@@ -345,7 +384,10 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
 int ReleaseGraphic(int picture, int /*reserved*/) {
   Picture* found = Find(picture);
   if (found == nullptr) return -1;
-  if (picture == drawTarget) drawTarget = BackBuffer;
+  if (picture == drawTarget) {
+    drawTarget = BackBuffer;
+    drawArea.reset();
+  }
   DestroyTiles(*found);
   pictures.erase(picture);
   return 0;

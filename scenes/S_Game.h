@@ -38,6 +38,12 @@ struct Enemy {
   int counter = 0;  // drives the squid's bobbing and animation
 };
 
+// The window's top-left corner on the stage: the diver centred, clamped to the stage's ends.
+struct Camera {
+  int x = 0;
+  int y = 0;
+};
+
 // The dive: steer the diver across the stage, collect stones, keep breathing, reach the goal.
 class S_Game : public BaseScene {
  public:
@@ -98,15 +104,10 @@ class S_Game : public BaseScene {
   void UpdateOutOfOxygen();
   void Revive();
 
-  void DrawStage();
+  void DrawStage(const Camera& camera);
   void DrawHud();
 };
 
-// The window's top-left corner on the stage: the diver centred, clamped to the stage's ends.
-struct Camera {
-  int x = 0;
-  int y = 0;
-};
 Camera CameraOn(const Diver& diver, int worldWidth, int worldHeight);
 
 // The top row of the green oxygen bar: every started 10 units of oxygen fill one row.

@@ -38,16 +38,19 @@ int GaugeTop(int oxygen) { return static_cast<int>(GaugeBottom - oxygen * 0.1); 
 
 void S_Game::Draw() {
   BaseScene::Draw();
-  DrawStage();
   const Camera camera = CameraOn(diver, worldWidth, worldHeight);
+  DrawStage(camera);
   DrawGraphic(-camera.x, -camera.y, stageSurface, 0);
   DrawHud();
 }
 
 // Back to front: backdrop, squid, submarine, rocks, diver, bubbles, cards, orbs. The backdrop
 // covers the previous frame; nothing else clears the surface.
-void S_Game::DrawStage() {
+void S_Game::DrawStage(const Camera& camera) {
   SetDrawTarget(stageSurface);
+  // Only the camera's part of the stage is ever shown: drawing the other nine screens would cost
+  // a software renderer most of a frame.
+  SetDrawArea(camera.x, camera.y, camera.x + WindowWidth, camera.y + WindowHeight);
   DrawCentred(worldWidth / 2, worldHeight / 2, 1.0, 0.0, backgroundPicture);
   DrawCentred(squid.x, squid.y, 1.0, 0.0, squidPictures[TwoCellIndex(squid.counter)]);
   DrawCentred(submarine.x, submarine.y, SubmarineScale, 0.0, submarinePicture);

@@ -207,6 +207,26 @@ TEST_P(SmallTextures, StageSizedSurfaceWorksAcrossTiles) {
   EXPECT_EQ(whole.At(9599, 539), 0u);
 }
 
+TEST_P(SmallTextures, DrawAreaLimitsDrawingUntilTheTargetChanges) {
+  const int surface = MakeDrawSurface(9600, 540, 0);
+  const int seam = GetParam();
+  SetDrawTarget(surface);
+  SetDrawArea(seam - 10, 0, seam + 10, 540);
+  DrawRectangle(seam - 100, 10, seam + 100, 20, MakeColour(255, 0, 0), 1);
+  DrawGraphicCentred(100, 100, 1.0, 0.0, LoadHalves(), 1, 0);  // wholly outside: not drawn
+  auto read = platform_control::ReadPixels(surface);
+  EXPECT_EQ(read.At(seam - 11, 15), 0u);
+  EXPECT_EQ(read.At(seam - 10, 15), RedRgb);
+  EXPECT_EQ(read.At(seam + 9, 15), RedRgb);
+  EXPECT_EQ(read.At(seam + 10, 15), 0u);
+  EXPECT_EQ(read.At(99, 100), 0u);
+  SetDrawTarget(surface);
+  DrawRectangle(0, 30, 9600, 31, MakeColour(255, 0, 0), 1);
+  read = platform_control::ReadPixels(surface);
+  EXPECT_EQ(read.At(0, 30), RedRgb) << "choosing the target again lifts the area";
+  EXPECT_EQ(read.At(9599, 30), RedRgb);
+}
+
 TEST_P(SmallTextures, WidePictureDrawsWhole) {
   std::vector<Rgba> pixels = Filled(9600, 2, Blue);
   pixels[9599] = Red;

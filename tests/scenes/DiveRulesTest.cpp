@@ -48,42 +48,38 @@ TEST_F(DiveRules, StageStartsAfresh) {
 }
 
 struct TouchCase {
-  const char* what;
+  std::string what;
   int distance;  // between centres, horizontally, after the diver's sinking
-  bool touches;
+  int oxygenAfter;
+  int stonesAfter;
 };
 
 TEST_F(DiveRules, TouchDistancesOfEveryKind) {
+  constexpr int Breath = 3000 - 1;  // the frame's own breath from 3000
   const TouchCase cases[] = {
-      {"squid", 47, true},      {"squid", 48, false},     {"orb", 47, true},
-      {"orb", 48, false},       {"itunecard", 63, true},  {"itunecard", 64, false},
-      {"googleplaycard", 63, true}, {"googleplaycard", 64, false},
-      {"bubble", 63, true},     {"bubble", 64, false},    {"submarine", 101, true},
-      {"submarine", 102, false},
+      {"squid", 47, Breath - 600, 0},        {"squid", 48, Breath, 0},
+      {"submarine", 101, Breath - 3600, 0},  {"submarine", 102, Breath, 0},
+      {"orb", 47, Breath, 1},                {"orb", 48, Breath, 0},
+      {"itunecard", 63, Breath, 10},         {"itunecard", 64, Breath, 0},
+      {"googleplaycard", 63, Breath, 10},    {"googleplaycard", 64, Breath, 0},
+      {"bubble", 63, Breath + 600, 0},       {"bubble", 64, Breath, 0},
   };
   for (const TouchCase& c : cases) {
     Restart();
     ClearStage();
-    StoneCount = 0;
     dive.diver.x = 3000;
     dive.diver.y = 299;  // 300 after sinking
     dive.diver.oxygen = 3000;
-    const std::string what = c.what;
     const int x = 3000 + c.distance;
-    if (what == "squid") dive.squid = {x, 300, 16, 2, 0};
-    if (what == "submarine") dive.submarine = {x, 300, 70, 5, 0};
-    if (what == "orb") dive.orbs[0] = {x, 300, 16, false};
-    if (what == "itunecard") dive.itunecards[1] = {x, 300, 32, false};
-    if (what == "googleplaycard") dive.googleplaycards[1] = {x, 300, 32, false};
-    if (what == "bubble") dive.bubbles[2] = {x, 300, 32, false};
+    if (c.what == "squid") dive.squid = {x, 300, 16, 2, 0};
+    if (c.what == "submarine") dive.submarine = {x, 300, 70, 5, 0};
+    if (c.what == "orb") dive.orbs[0] = {x, 300, 16, false};
+    if (c.what == "itunecard") dive.itunecards[1] = {x, 300, 32, false};
+    if (c.what == "googleplaycard") dive.googleplaycards[1] = {x, 300, 32, false};
+    if (c.what == "bubble") dive.bubbles[2] = {x, 300, 32, false};
     Step();
-
-    const int untouchedOxygen = 3000 - 1;
-    if (what == "squid") EXPECT_EQ(dive.diver.oxygen, c.touches ? untouchedOxygen - 600 : untouchedOxygen) << what << c.distance;
-    if (what == "submarine") EXPECT_EQ(dive.diver.oxygen, c.touches ? untouchedOxygen - 3600 : untouchedOxygen) << what << c.distance;
-    if (what == "orb") EXPECT_EQ(StoneCount, c.touches ? 1 : 0) << what << c.distance;
-    if (what == "itunecard" || what == "googleplaycard") EXPECT_EQ(StoneCount, c.touches ? 10 : 0) << what << c.distance;
-    if (what == "bubble") EXPECT_EQ(dive.diver.oxygen, c.touches ? untouchedOxygen + 600 : untouchedOxygen) << what << c.distance;
+    EXPECT_EQ(dive.diver.oxygen, c.oxygenAfter) << c.what << " at " << c.distance;
+    EXPECT_EQ(StoneCount, c.stonesAfter) << c.what << " at " << c.distance;
   }
 }
 
