@@ -16,6 +16,11 @@ void S_Start::Initialize() {
   PlaySoundHandle(music, 3, 1);
 }
 
+void S_Start::Finalize() {
+  ReleaseGraphic(titlePicture, 0);
+  ReleaseSound(music);
+}
+
 void S_Start::Update() {
   if (!enterHeld && IsKeyDown(KeyEnter) > 0) {
     StopSoundHandle(music);

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/ReplayRun.h"
 
@@ -84,10 +82,7 @@ TEST(DiveReplay, EnterHeldOnTheWayLeavesAtTheGoalAtOnce) {
 // A recorded run: a change to any rule it crosses shows up here.
 TEST(DiveReplay, FullDiveAlongTheFloorReachesTheGoalWithTwentyStones) {
   TestFolder folder;
-  std::ifstream recorded(std::filesystem::path(GACHADIVE_TESTS) / "replays" / "full-dive.txt");
-  std::stringstream script;
-  script << recorded.rdbuf();
-  const ReplayResult run = RunReplay(folder, script.str(), "--shots .");
+  const ReplayResult run = RunReplay(folder, RecordedScript("full-dive.txt"), "--shots .");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const auto dive = DiveLines(run);
   const auto& last = dive.back();

@@ -5,7 +5,7 @@
 
 #include "app/FrameLoop.h"
 #include "scene/SceneMgr.h"
-#include "scenes/S_Game.h"
+#include "scenes/S_Start.h"
 #include "support/GameFiles.h"
 #include "support/HeadlessPlatform.h"
 
@@ -33,30 +33,34 @@ class SceneResources : public HeadlessPlatform {
   std::filesystem::path previous;
 };
 
-TEST_F(SceneResources, EveryDiveLoadsItsFilesAndGivesThemBackWhenLeft) {
+struct Holding {
+  SceneId scene;
+  int pictures;
+  int sounds;
+};
+
+TEST_F(SceneResources, EachSceneHoldsOnlyItsOwnFilesWhileItPlays) {
+  const Holding holdings[] = {
+      {SceneId::Game, 20, 1},  // 9 single pictures, 10 cells and the stage surface; the music
+      {SceneId::Game, 20, 1},  // a fresh dive in place of the old one
+      {SceneId::Result, 4, 1},
+      {SceneId::Fin, 2, 0},
+      {SceneId::Start, 1, 1},
+  };
   SceneMgr manager;
   manager.Initialize();
   Frame(manager);
-  const int titlePictures = platform_control::CountHeldPictures();
-  const int titleSounds = platform_control::CountHeldSounds();
-
-  manager.ChangeScene(SceneId::Game);
-  Frame(manager);
-  const auto& dive = dynamic_cast<const S_Game&>(manager.CurrentScene());
-  EXPECT_GT(dive.backgroundPicture, 0);
-  EXPECT_GT(dive.bubblePictures[3], 0);
-  EXPECT_GT(dive.music, 0);
-  // 9 single pictures, 10 cells and the stage surface; the music.
-  const int divePictures = platform_control::CountHeldPictures() - titlePictures;
-  EXPECT_EQ(divePictures, 20);
-  EXPECT_EQ(platform_control::CountHeldSounds() - titleSounds, 1);
-
-  for (int visit = 0; visit < 3; ++visit) {
-    manager.ChangeScene(SceneId::Game);  // a fresh dive in place of the old one
+  EXPECT_EQ(platform_control::CountHeldPictures(), 1);
+  EXPECT_EQ(platform_control::CountHeldSounds(), 1);
+  for (const Holding& holding : holdings) {
+    manager.ChangeScene(holding.scene);
     Frame(manager);
-    EXPECT_EQ(platform_control::CountHeldPictures(), titlePictures + divePictures);
-    EXPECT_EQ(platform_control::CountHeldSounds(), titleSounds + 1);
+    EXPECT_EQ(platform_control::CountHeldPictures(), holding.pictures) << static_cast<int>(holding.scene);
+    EXPECT_EQ(platform_control::CountHeldSounds(), holding.sounds) << static_cast<int>(holding.scene);
   }
+  const auto& title = dynamic_cast<const S_Start&>(manager.CurrentScene());
+  EXPECT_GT(title.titlePicture, 0);
+  EXPECT_TRUE(platform_control::SoundIsPlaying(title.music));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,13 @@ struct ReplayResult {
 };
 
 // The script runs with the folder as working directory (where the game's files are read from).
+// Only the trace lines that keep accepts are parsed and kept: a long run's trace is large.
 ReplayResult RunReplay(const TestFolder& folder, const std::string& script,
-                       const std::string& extraArguments = "");
+                       const std::string& extraArguments = "",
+                       const std::function<bool(const std::string&)>& keep = {});
+
+// A script kept beside the tests, under tests/replays/.
+std::string RecordedScript(const std::string& name);
 
 // The first frame at which a trace field has the value, or -1.
 int FirstFrameWhere(const std::vector<nlohmann::json>& trace, const std::string& field,

@@ -1,8 +1,11 @@
 #include "tools/replay/Trace.h"
 
+#include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
 #include "scenes/RunTally.h"
+#include "scenes/Fin.h"
 #include "scenes/S_Game.h"
+#include "scenes/S_Result.h"
 #include "scenes/S_Start.h"
 
 namespace replay {
@@ -21,14 +24,20 @@ const char* SceneIdName(SceneId id) {
   return "None";
 }
 
-Line Header(int frame, const char* sceneClass, const SceneMgr& sceneMgr) {
+Line Header(int frame, const char* sceneClass) {
   Line line;
   line["frame"] = frame;
   line["scene"] = sceneClass;
   line["StoneCount"] = StoneCount;
   line["SsrCount"] = SsrCount;
-  line["pendingScene"] = SceneIdName(sceneMgr.PendingScene());
   return line;
+}
+
+// What the manager and the platform hold after the frame, behind the scene's own fields.
+void AddManagerAndPlatform(Line& line, const SceneMgr& sceneMgr) {
+  line["pendingScene"] = SceneIdName(sceneMgr.PendingScene());
+  line["heldPictures"] = platform_control::CountHeldPictures();
+  line["heldSounds"] = platform_control::CountHeldSounds();
 }
 
 void AddFields(Line& line, const S_Start& title) { line["enterHeld"] = title.enterHeld; }
@@ -83,11 +92,25 @@ void AddFields(Line& line, const S_Game& dive) {
   line["mouseY"] = dive.mouseY;
 }
 
+void AddFields(Line& line, const S_Result& gacha) {
+  line["remainingDraws"] = gacha.remainingDraws;
+  line["singleDraws"] = gacha.singleDraws;
+  line["enterHeld"] = gacha.enterHeld;
+  line["revealSkipped"] = gacha.revealSkipped;
+  line["finished"] = gacha.finished;
+  line["results"] = gacha.results;
+  line["revealTimer"] = gacha.revealTimer;
+  line["shownRemaining"] = gacha.shownRemaining;
+  line["revealStep"] = gacha.revealStep;
+}
+
+void AddFields(Line& line, const Fin& ending) { line["enterHeld"] = ending.enterHeld; }
+
 template <typename Scene>
 bool TryScene(Line& line, int frame, const char* sceneClass, const SceneMgr& sceneMgr) {
   const auto* scene = dynamic_cast<const Scene*>(&sceneMgr.CurrentScene());
   if (scene == nullptr) return false;
-  line = Header(frame, sceneClass, sceneMgr);
+  line = Header(frame, sceneClass);
   AddFields(line, *scene);
   return true;
 }
@@ -96,11 +119,13 @@ bool TryScene(Line& line, int frame, const char* sceneClass, const SceneMgr& sce
 
 Line TraceFrame(int frame, const SceneMgr& sceneMgr) {
   Line line;
-  if (TryScene<S_Start>(line, frame, "S_Start", sceneMgr) ||
-      TryScene<S_Game>(line, frame, "S_Game", sceneMgr)) {
-    return line;
-  }
-  return Header(frame, "unknown", sceneMgr);
+  const bool known = TryScene<S_Start>(line, frame, "S_Start", sceneMgr) ||
+                     TryScene<S_Game>(line, frame, "S_Game", sceneMgr) ||
+                     TryScene<S_Result>(line, frame, "S_Result", sceneMgr) ||
+                     TryScene<Fin>(line, frame, "Fin", sceneMgr);
+  if (!known) line = Header(frame, "unknown");
+  AddManagerAndPlatform(line, sceneMgr);
+  return line;
 }
 
 }  // namespace replay

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "scene/BaseScene.h"
+
+// The gacha: the stones become draws, ten at a time while ten or more remain, then the remainder;
+// each result is revealed as a card, one every 45 frames.
+class S_Result : public BaseScene {
+ public:
+  explicit S_Result(ISceneChanger* changer) : BaseScene(changer) {}
+  ~S_Result() override {}
+  void Initialize() override;
+  void Finalize() override;
+  void Update() override;
+  void Draw() override;
+
+  static constexpr std::int32_t EmptySlot = -100;
+
+  std::int32_t remainingDraws = 0;  // draws not yet made by ten-draws
+  std::int32_t singleDraws = 0;     // results each draw of the single phase makes
+  bool enterHeld = false;
+  bool revealSkipped = false;  // a press in the single phase cut a reveal short: leaving allowed
+  bool finished = false;       // the same with no remainder to draw: all ten cards stay shown
+  std::array<std::int32_t, 10> results{};
+  std::int32_t revealTimer = 0;  // frames since the latest draw; card i shows from i * revealStep
+  std::int32_t shownRemaining = 0;
+  std::int32_t revealStep = 0;
+  int ssrPicture = 0;
+  int srPicture = 0;
+  int rPicture = 0;
+  int backPicture = 0;
+  int music = 0;
+
+ private:
+  void DrawStep();
+  void DrawResults(int count);
+  void DrawCard(int slot) const;
+};
