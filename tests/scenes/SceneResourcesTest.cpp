@@ -1,36 +1,18 @@
 // What the scenes hold of the platform's pictures and sounds while they play and after they leave.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "app/FrameLoop.h"
-#include "scene/SceneMgr.h"
 #include "scenes/S_Start.h"
 #include "support/GameFiles.h"
-#include "support/HeadlessPlatform.h"
+#include "support/GameInFolder.h"
 
 namespace {
 
-class SceneResources : public HeadlessPlatform {
+class SceneResources : public GameInFolder {
  protected:
   void SetUp() override {
-    HeadlessPlatform::SetUp();
+    GameInFolder::SetUp();
     WriteStandInGameFiles(folder);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    HeadlessPlatform::TearDown();
-  }
-  void Frame(SceneMgr& manager) {
-    ASSERT_TRUE(AdvanceFrame());
-    manager.Update();
-    manager.Draw();
-  }
-
-  TestFolder folder;
-  std::filesystem::path previous;
 };
 
 struct Holding {

@@ -2,12 +2,9 @@
 
 #include <filesystem>
 
-#include "app/FrameLoop.h"
-#include "scene/SceneMgr.h"
 #include "scenes/S_Start.h"
-#include "support/HeadlessPlatform.h"
+#include "support/GameInFolder.h"
 #include "support/ReplayRun.h"
-#include "support/TestFiles.h"
 
 namespace {
 
@@ -33,31 +30,19 @@ TEST(TitleEnterLatch, OnlyAFreshPressAfterARelease) {
   }
 }
 
-class Title : public HeadlessPlatform {
+class Title : public GameInFolder {
  protected:
   void SetUp() override {
-    HeadlessPlatform::SetUp();
-    std::vector<Rgba> picture = Filled(960, 540, {0, 0, 200, 255});
-    folder.WritePng("Graph/title.png", 960, 540, picture);
+    GameInFolder::SetUp();
+    folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
     folder.WriteWav("music/title.wav", 2.0);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
     SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
     SetTextSize(20);
   }
   void TearDown() override {
     platform_control::PressKey(28, false);
-    std::filesystem::current_path(previous);
-    HeadlessPlatform::TearDown();
+    GameInFolder::TearDown();
   }
-  void Frame(SceneMgr& manager) {
-    ASSERT_TRUE(AdvanceFrame());
-    manager.Update();
-    manager.Draw();
-  }
-
-  TestFolder folder;
-  std::filesystem::path previous;
 };
 
 TEST_F(Title, FirstFrameShowsThePictureAndTheLargePrompt) {
