@@ -202,6 +202,11 @@ int TextureSizeLimit() { return TextureLimit(); }
 
 int CountHeldPictures() { return static_cast<int>(pictures.size()); }
 
+Size PictureSize(int picture) {
+  const Picture* found = Find(picture);
+  return found == nullptr ? Size{} : Size{found->width, found->height};
+}
+
 Pixels ReadPixels(int handle) {
   Pixels pixels;
   if (!platform_internal::Running()) return pixels;

@@ -38,6 +38,12 @@ Pixels ReadPixels(int target);
 bool SaveBackBufferPng(const std::string& path);  // the frame drawn last, before it is presented
 
 int CountHeldPictures();  // pictures and surfaces
+struct Size {
+  int width = 0;
+  int height = 0;
+  bool operator==(const Size&) const = default;
+};
+Size PictureSize(int picture);  // 0 x 0 for a handle that names nothing
 int CountHeldSounds();
 bool SoundIsPlaying(int sound);
 bool AudioDeviceOpen();
