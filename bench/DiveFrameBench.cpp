@@ -1,6 +1,6 @@
 // One dive frame (the frame loop's platform work, the scene's Update and Draw) against a bare
-// 960 x 540 full-window copy on the same headless software renderer, with pictures the size the
-// game's own are. Prints the ratio of the two, measured in one run.
+// 960 x 540 full-window copy on the same headless software renderer, with the game's own built
+// pictures. Prints the ratio of the two, measured in one run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,30 +12,8 @@
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
 #include "scenes/Keys.h"
-#include "support/TestFiles.h"
 
 namespace {
-
-void WriteGamePictures(const TestFolder& folder) {
-  const Rgba sea{10, 60, 120, 255}, sand{200, 180, 120, 255};
-  std::vector<Rgba> back = Filled(9600, 540, sea);
-  for (int i = 9600 * 480; i < 9600 * 540; ++i) back[i] = sand;
-  folder.WritePng("Graph/back.png", 9600, 540, back);
-  folder.WritePng("Graph/window.png", 960, 540, Filled(960, 540, sea));
-  const Rgba solid{230, 120, 60, 255}, soft{255, 255, 255, 120};
-  folder.WritePng("Graph/bikini.png", 128, 64, Filled(128, 64, solid));
-  folder.WritePng("Graph/awa.png", 256, 64, Filled(256, 64, soft));
-  folder.WritePng("Graph/squ.png", 128, 64, Filled(128, 64, solid));
-  folder.WritePng("Graph/oct.png", 128, 64, Filled(128, 64, solid));
-  folder.WritePng("Graph/rock.png", 100, 100, Filled(100, 100, sand));
-  folder.WritePng("Graph/submarin.png", 300, 150, Filled(300, 150, solid));
-  folder.WritePng("Graph/gameover.png", 500, 300, Filled(500, 300, solid));
-  folder.WritePng("Graph/o2bar.png", 80, 400, Filled(80, 400, soft));
-  for (const char* card : {"Graph/itunecard.png", "Graph/googleplaycard.png", "Graph/orb.png",
-                           "img/enemy.png"}) {
-    folder.WritePng(card, 64, 64, Filled(64, 64, solid));
-  }
-}
 
 void DiveFrame(benchmark::State& state) {
   SceneMgr sceneMgr;
@@ -52,7 +30,7 @@ void DiveFrame(benchmark::State& state) {
 }
 
 void FullWindowCopy(benchmark::State& state) {
-  const int picture = LoadGraphic("./Graph/window.png", 0);
+  const int picture = LoadGraphic("./Graph/title.png", 0);
   for (auto _ : state) {
     AdvanceFrame();
     DrawGraphic(0, 0, picture, 0);
@@ -84,10 +62,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TestFolder folder;
-  WriteGamePictures(folder);
   const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder.Path());
+  std::filesystem::current_path(GACHADIVE_BUILD);
   platform_control::UseHeadlessDevices();
   platform_control::SetFramePacing(false);
   SetUpPlatform();

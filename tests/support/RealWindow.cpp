@@ -4,7 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +16,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Windows come and go while the tree is searched (SDL makes short-lived ones): an error about a
+// window that is gone must not end the test, as Xlib's own handler would.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The child dies with the test and writes nothing to the test's output, so that a test that
+// fails half-way leaves no server or game behind to hold CTest's pipe open.
 pid_t Spawn(const std::vector<std::string>& arguments, const std::string& folder,
             const std::string& display, int keepOpenFd) {
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  dup2(nowhere, STDOUT_FILENO);
+  dup2(nowhere, STDERR_FILENO);
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   for (int fd = 3; fd < 256; ++fd) {
@@ -81,6 +95,7 @@ bool RealWindowGame::Start(const std::string& gameBinary, const std::string& fol
     return false;
   }
   const std::string displayName = ":" + number;
+  XSetErrorHandler(IgnoreXError);
   display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) {
     why = "cannot open " + displayName;
