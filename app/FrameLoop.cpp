@@ -2,14 +2,15 @@
 
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
+#include "scene/SceneMgr.h"
 
 void SetUpPlatform() {
   SetWindowCaption("");
-  SetScreenMode(960, 540, 16, 60);
+  SetScreenMode(WindowWidth, WindowHeight, 16, 60);
   SetWindowedMode(1);
   StartPlatform();
   SetDrawTarget(BackBuffer);
-  SetTextStyle(2);
+  SetTextStyle(AntiAliasedText);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
 }

@@ -5,10 +5,13 @@
 
 #include <functional>
 
+#include "platform/Platform.h"
+
 namespace platform_internal {
 
-constexpr int ScreenWidth = 960;
-constexpr int ScreenHeight = 540;
+// The window's size until SetScreenMode sets another.
+constexpr int ScreenWidth = WindowWidth;
+constexpr int ScreenHeight = WindowHeight;
 
 bool Running();
 SDL_Window* Window();

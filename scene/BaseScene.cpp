@@ -4,4 +4,4 @@
 
 void BaseScene::Finalize() { ReleaseGraphic(basePicture, 0); }
 
-void BaseScene::Draw() { DrawGraphic(0, 0, basePicture, 0); }
+void BaseScene::Draw() { DrawGraphic(0, 0, basePicture, Opaque); }

@@ -25,12 +25,12 @@ void Fin::Update() {
 void Fin::Draw() {
   BaseScene::Draw();
   const unsigned white = MakeColour(255, 255, 255);
-  DrawFormattedText(480, 270, white, "yeah");
+  DrawFormattedText(WindowCentreX, WindowCentreY, white, "yeah");
   if (SsrCount > 0) {
-    DrawGraphicCentred(480, 270, 1.0, 0.0, gotSsrPicture, 1, 0);
+    DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, gotSsrPicture, Transparent, Unmirrored);
   } else if (StoneCount <= 0) {
     DrawFormattedText(400, 250, white, "ガチャを引けませんでした。");
   } else {
-    DrawGraphicCentred(480, 270, 1.0, 0.0, noSsrPicture, 1, 0);
+    DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, noSsrPicture, Transparent, Unmirrored);
   }
 }

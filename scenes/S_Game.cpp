@@ -38,7 +38,6 @@ constexpr int ContinueCost = 5;
 constexpr int ContinueTop = 316, ContinueBottom = 358;  // window pixels, bounds inclusive
 constexpr int LeftButtonLeft = 340, LeftButtonRight = 450;
 constexpr int RightButtonLeft = 504, RightButtonRight = 615;
-constexpr int LeftMouseButton = 1;
 
 bool AnyArrowHeld() {
   return IsKeyDown(KeyUp) > 0 || IsKeyDown(KeyDown) > 0 || IsKeyDown(KeyRight) > 0 ||
@@ -243,7 +242,7 @@ void S_Game::UpdateGoal() {
 void S_Game::UpdateOutOfOxygen() {
   ShowMouseCursor(1);
   if (!pointerCentred) {
-    SetMousePosition(480, 270);
+    SetMousePosition(WindowCentreX, WindowCentreY);
     pointerCentred = true;
   }
   GetMousePosition(&mouseX, &mouseY);

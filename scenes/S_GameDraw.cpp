@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int WindowWidth = 960;
-constexpr int WindowHeight = 540;
-
 constexpr double SubmarineScale = 0.8;
 constexpr double OrbScale = 0.5;
 constexpr int BlinkPeriod = 20;  // an invincible diver shows 10 frames, hides 10
@@ -24,14 +21,14 @@ int TwoCellIndex(int count) { return (count % 20) / 10; }
 int FourCellIndex(int count) { return (count % 48) / 12; }
 
 void DrawCentred(int x, int y, double scale, double angle, int picture) {
-  DrawGraphicCentred(x, y, scale, angle, picture, 1, 0);
+  DrawGraphicCentred(x, y, scale, angle, picture, Transparent, Unmirrored);
 }
 
 }  // namespace
 
 Camera CameraOn(const Diver& diver, int worldWidth, int worldHeight) {
-  return {std::min(std::max(diver.x - WindowWidth / 2, 0), worldWidth - WindowWidth),
-          std::min(std::max(diver.y - WindowHeight / 2, 0), worldHeight - WindowHeight)};
+  return {std::min(std::max(diver.x - WindowCentreX, 0), worldWidth - WindowWidth),
+          std::min(std::max(diver.y - WindowCentreY, 0), worldHeight - WindowHeight)};
 }
 
 int GaugeTop(int oxygen) { return static_cast<int>(GaugeBottom - oxygen * 0.1); }
@@ -40,7 +37,7 @@ void S_Game::Draw() {
   BaseScene::Draw();
   const Camera camera = CameraOn(diver, worldWidth, worldHeight);
   DrawStage(camera);
-  DrawGraphic(-camera.x, -camera.y, stageSurface, 0);
+  DrawGraphic(-camera.x, -camera.y, stageSurface, Opaque);
   DrawHud();
 }
 
@@ -57,9 +54,9 @@ void S_Game::DrawStage(const Camera& camera) {
   for (const Rock& rock : rocks) DrawCentred(rock.x, rock.y, rock.scale, rock.angle, rockPicture);
   if (!diver.invincible || diver.invincibleTimer % BlinkPeriod < BlinkPeriod / 2) {
     // The picture faces left: it is mirrored unless Left is held.
-    const int mirror = IsKeyDown(KeyLeft) > 0 ? 0 : 1;
-    DrawGraphicCentred(diver.x, diver.y, 1.0, 0.0, diverPictures[TwoCellIndex(diver.frame)], 1,
-                       mirror);
+    const int mirror = IsKeyDown(KeyLeft) > 0 ? Unmirrored : Mirrored;
+    DrawGraphicCentred(diver.x, diver.y, 1.0, 0.0, diverPictures[TwoCellIndex(diver.frame)],
+                       Transparent, mirror);
   }
   for (const Pickup& bubble : bubbles) {
     if (bubble.taken) continue;
@@ -81,13 +78,13 @@ void S_Game::DrawStage(const Camera& camera) {
 
 void S_Game::DrawHud() {
   const unsigned white = MakeColour(255, 255, 255);
-  if (diver.oxygen <= 0) DrawCentred(WindowWidth / 2, WindowHeight / 2, 1.0, 0.0, gameoverPicture);
+  if (diver.oxygen <= 0) DrawCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, gameoverPicture);
   if (!cleared) {
-    DrawCentred((GaugeLeft + GaugeRight) / 2, WindowHeight / 2, 1.0, 0.0, gaugePicture);
-    DrawRectangle(GaugeLeft, GaugeTopRow, GaugeRight, GaugeBottom, MakeColour(255, 0, 0), 1);
+    DrawCentred((GaugeLeft + GaugeRight) / 2, WindowCentreY, 1.0, 0.0, gaugePicture);
+    DrawRectangle(GaugeLeft, GaugeTopRow, GaugeRight, GaugeBottom, MakeColour(255, 0, 0), FilledRectangle);
     if (diver.oxygen >= 0) {
       DrawRectangle(GaugeLeft, GaugeTop(diver.oxygen), GaugeRight, GaugeBottom,
-                    MakeColour(0, 255, 0), 1);
+                    MakeColour(0, 255, 0), FilledRectangle);
     }
   }
   DrawFormattedText(700, 30, white, "stone:%d", StoneCount);

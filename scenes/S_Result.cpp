@@ -9,10 +9,18 @@ namespace {
 
 constexpr int TenDraw = 10;
 constexpr int FramesPerCard = 45;
-constexpr int HighestResult = 99;  // results 0..99: 0 is SSR, 1..14 SR, the rest R
+constexpr int HighestResult = 99;
 constexpr int SsrResult = 0;
+constexpr int HighestSr = 14;
 
 }  // namespace
+
+Rarity RarityOf(std::int32_t result) {
+  if (result == SsrResult) return Rarity::Ssr;
+  if (result > SsrResult && result <= HighestSr) return Rarity::Sr;
+  if (result > HighestSr && result <= HighestResult) return Rarity::R;
+  return Rarity::None;
+}
 
 void S_Result::Initialize() {
   remainingDraws = StoneCount;
@@ -27,8 +35,8 @@ void S_Result::Initialize() {
   srPicture = LoadGraphic("./Graph/SR.bmp", 0);
   rPicture = LoadGraphic("./Graph/R.bmp", 0);
   backPicture = LoadGraphic("./Graph/gacha.png", 0);
-  music = LoadSoundFile("./music/result.wav", 3, -1);
-  PlaySoundHandle(music, 3, 1);
+  music = LoadSoundFile("./music/result.wav", DefaultOverlappingPlays, -1);
+  PlaySoundHandle(music, PlayLooping, FromTheStart);
 }
 
 void S_Result::Finalize() {
@@ -75,6 +83,6 @@ void S_Result::DrawStep() {
 void S_Result::DrawResults(int count) {
   for (int slot = 0; slot < count; ++slot) {
     results[slot] = RandomUpTo(HighestResult);
-    if (results[slot] == SsrResult) SsrCount += 1;
+    if (RarityOf(results[slot]) == Rarity::Ssr) SsrCount += 1;
   }
 }

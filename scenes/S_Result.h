@@ -5,6 +5,11 @@
 
 #include "scene/BaseScene.h"
 
+// What a draw's result is worth. Results run from 0 to 99: 0 is SSR (1 in 100), 1 to 14 SR
+// (14 in 100), 15 to 99 R; anything else, such as an empty slot, is no card at all.
+enum class Rarity { None, Ssr, Sr, R };
+Rarity RarityOf(std::int32_t result);
+
 // The gacha: the stones become draws, ten at a time while ten or more remain, then the remainder;
 // each result is revealed as a card, one every 45 frames.
 class S_Result : public BaseScene {

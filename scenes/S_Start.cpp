@@ -11,9 +11,9 @@ constexpr int PromptTextSize = 48;  // set every frame and never set back: all l
 
 void S_Start::Initialize() {
   titlePicture = LoadGraphic("./Graph/title.png", 0);
-  music = LoadSoundFile("./music/title.wav", 3, -1);
+  music = LoadSoundFile("./music/title.wav", DefaultOverlappingPlays, -1);
   enterHeld = true;  // an Enter still held from the ending must be let go first
-  PlaySoundHandle(music, 3, 1);
+  PlaySoundHandle(music, PlayLooping, FromTheStart);
 }
 
 void S_Start::Finalize() {
@@ -31,7 +31,7 @@ void S_Start::Update() {
 
 void S_Start::Draw() {
   BaseScene::Draw();
-  DrawGraphicCentred(480, 270, 1.0, 0.0, titlePicture, 1, 0);
+  DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, titlePicture, Transparent, Unmirrored);
   SetTextSize(PromptTextSize);
   DrawFormattedText(560, 480, MakeColour(255, 255, 255), "PUSH ENTER KEY");
 }

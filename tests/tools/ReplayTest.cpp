@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "scenes/Keys.h"
 #include "support/ReplayRun.h"
 #include "tools/replay/Script.h"
 
@@ -42,7 +43,7 @@ TEST(ReplayScript, DirectivesAreReadWithTheirValues) {
   EXPECT_EQ(std::get<replay::MovePointer>(script.directives[1]).x, -5);
   const auto& frames = std::get<replay::RunFrames>(script.directives[2]);
   EXPECT_EQ(frames.count, 3);
-  EXPECT_EQ(frames.keysHeld, (std::vector<int>{203, 200}));
+  EXPECT_EQ(frames.keysHeld, (std::vector<int>{KeyLeft, KeyUp}));
   EXPECT_TRUE(frames.clickHeld);
   EXPECT_EQ(std::get<replay::TakeShot>(script.directives[3]).name, "dive-1");
 }

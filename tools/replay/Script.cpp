@@ -1,14 +1,12 @@
 #include "tools/replay/Script.h"
 
 #include <charconv>
-#include <map>
 #include <sstream>
+
+#include "scenes/Keys.h"
 
 namespace replay {
 namespace {
-
-const std::map<std::string, int> KeyCodes = {
-    {"Enter", 28}, {"Up", 200}, {"Down", 208}, {"Left", 203}, {"Right", 205}};
 
 template <typename Number>
 std::optional<Number> ParseNumber(const std::string& word) {
@@ -17,6 +15,19 @@ std::optional<Number> ParseNumber(const std::string& word) {
   const auto [stop, error] = std::from_chars(word.data(), end, value);
   if (error != std::errc{} || stop != end) return std::nullopt;
   return value;
+}
+
+std::optional<int> ScanCodeNamed(const std::string& name) {
+  for (const NamedKey& key : GameKeys) {
+    if (key.name == name) return key.scanCode;
+  }
+  return std::nullopt;
+}
+
+std::string KeyNames() {
+  std::string names;
+  for (const NamedKey& key : GameKeys) names += " " + std::string(key.name);
+  return names;
 }
 
 bool IsFileNameSafe(const std::string& name) {
@@ -37,10 +48,10 @@ std::variant<Directive, std::string> ParseFrames(const std::vector<std::string>&
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (words[i] == "Click") {
       frames.clickHeld = true;
-    } else if (auto key = KeyCodes.find(words[i]); key != KeyCodes.end()) {
-      frames.keysHeld.push_back(key->second);
+    } else if (const auto key = ScanCodeNamed(words[i])) {
+      frames.keysHeld.push_back(*key);
     } else {
-      return "unknown key '" + words[i] + "' (keys: Enter Up Down Left Right Click)";
+      return "unknown key '" + words[i] + "' (keys:" + KeyNames() + " Click)";
     }
   }
   return frames;
