@@ -19,3 +19,10 @@ bool AdvanceFrame() {
   return PresentFrame() == 0 && PumpMessages() == 0 && ClearDrawTarget() == 0 &&
          UpdateKeyState() == 0 && UpdateMouseState() == 0;
 }
+
+bool RunFrame(SceneMgr& sceneMgr) {
+  if (!AdvanceFrame()) return false;
+  sceneMgr.Update();
+  sceneMgr.Draw();
+  return true;
+}

@@ -1,15 +1,13 @@
 #include "app/FrameLoop.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 
 int main() {
   SetUpPlatform();
-  SceneMgr sceneMgr;
+  SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
-  while (AdvanceFrame()) {
-    sceneMgr.Update();
-    sceneMgr.Draw();
-  }
+  while (RunFrame(sceneMgr)) {}
   EndPlatform();
   return 0;
 }

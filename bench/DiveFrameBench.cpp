@@ -11,20 +11,17 @@
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 #include "scenes/Keys.h"
 
 namespace {
 
 void DiveFrame(benchmark::State& state) {
-  SceneMgr sceneMgr;
+  SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   sceneMgr.ChangeScene(SceneId::Game);
   platform_control::PressKey(KeyRight, true);
-  for (auto _ : state) {
-    AdvanceFrame();
-    sceneMgr.Update();
-    sceneMgr.Draw();
-  }
+  for (auto _ : state) RunFrame(sceneMgr);
   platform_control::PressKey(KeyRight, false);
   AdvanceFrame();
 }

@@ -29,7 +29,7 @@ TEST_F(SceneResources, EachSceneHoldsOnlyItsOwnFilesWhileItPlays) {
       {SceneId::Fin, 2, 0},
       {SceneId::Start, 1, 1},
   };
-  SceneMgr manager;
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   Frame(manager);
   EXPECT_EQ(platform_control::CountHeldPictures(), 1);

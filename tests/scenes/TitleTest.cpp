@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "scenes/Keys.h"
 #include "scenes/S_Start.h"
 #include "support/GameInFolder.h"
 #include "support/ReplayRun.h"
@@ -40,13 +41,13 @@ class Title : public GameInFolder {
     SetTextSize(20);
   }
   void TearDown() override {
-    platform_control::PressKey(28, false);
+    platform_control::PressKey(KeyEnter, false);
     GameInFolder::TearDown();
   }
 };
 
 TEST_F(Title, FirstFrameShowsThePictureAndTheLargePrompt) {
-  SceneMgr manager;
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   Frame(manager);
   const auto read = BackBufferPixels();
@@ -65,14 +66,14 @@ TEST_F(Title, FirstFrameShowsThePictureAndTheLargePrompt) {
 }
 
 TEST_F(Title, MusicLoopsUntilEnterIsTaken) {
-  SceneMgr manager;
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   const int music = static_cast<const S_Start&>(manager.CurrentScene()).music;
   EXPECT_TRUE(platform_control::SoundIsPlaying(music)) << "playing before the first frame";
   Frame(manager);
   Frame(manager);
   EXPECT_TRUE(platform_control::SoundIsPlaying(music));
-  platform_control::PressKey(28, true);
+  platform_control::PressKey(KeyEnter, true);
   Frame(manager);
   EXPECT_FALSE(platform_control::SoundIsPlaying(music));
   EXPECT_EQ(manager.PendingScene(), SceneId::Game);
@@ -81,13 +82,13 @@ TEST_F(Title, MusicLoopsUntilEnterIsTaken) {
 TEST_F(Title, MissingFilesLeaveFailedHandlesAndEnterStillWorks) {
   std::filesystem::remove_all(folder.Path() / "Graph");
   std::filesystem::remove_all(folder.Path() / "music");
-  SceneMgr manager;
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   const auto& title = static_cast<const S_Start&>(manager.CurrentScene());
   EXPECT_EQ(title.titlePicture, -1);
   EXPECT_EQ(title.music, -1);
   Frame(manager);
-  platform_control::PressKey(28, true);
+  platform_control::PressKey(KeyEnter, true);
   Frame(manager);
   EXPECT_EQ(manager.PendingScene(), SceneId::Game);
 }

@@ -9,12 +9,11 @@
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 #include "tools/replay/Trace.h"
 
 namespace replay {
 namespace {
-
-constexpr int LeftButton = 1;
 
 // Presses and releases what differs between the keys held now and the keys the next frames hold.
 class HeldInput {
@@ -28,7 +27,7 @@ class HeldInput {
       if (!keys.contains(key)) platform_control::PressKey(key, true);
     }
     keys = wanted;
-    if (frames.clickHeld != click) platform_control::PressMouseButton(LeftButton, frames.clickHeld);
+    if (frames.clickHeld != click) platform_control::PressMouseButton(LeftMouseButton, frames.clickHeld);
     click = frames.clickHeld;
   }
 
@@ -44,9 +43,7 @@ class Replay {
   bool operator()(const RunFrames& frames) {
     input.Hold(frames);
     for (int i = 0; i < frames.count; ++i) {
-      if (!AdvanceFrame()) return false;
-      sceneMgr.Update();
-      sceneMgr.Draw();
+      if (!RunFrame(sceneMgr)) return false;
       trace << TraceFrame(frame++, sceneMgr).dump() << '\n';
     }
     return true;
@@ -70,7 +67,7 @@ class Replay {
     return true;
   }
 
-  SceneMgr sceneMgr;
+  SceneMgr sceneMgr{GameScenes()};
 
  private:
   const RunOptions& options;
