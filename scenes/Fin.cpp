@@ -6,14 +6,9 @@
 
 // Silent: both scenes that lead here stop their music before they leave.
 void Fin::Initialize() {
-  gotSsrPicture = LoadGraphic("./Graph/SSR@.png", 0);
-  noSsrPicture = LoadGraphic("./Graph/SSR_no.png", 0);
+  gotSsrPicture = LoadPicture("./Graph/SSR@.png");
+  noSsrPicture = LoadPicture("./Graph/SSR_no.png");
   enterHeld = true;  // the press that left the last scene is still down
-}
-
-void Fin::Finalize() {
-  ReleaseGraphic(gotSsrPicture, 0);
-  ReleaseGraphic(noSsrPicture, 0);
 }
 
 void Fin::Update() {

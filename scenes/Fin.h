@@ -8,7 +8,6 @@ class Fin : public BaseScene {
   explicit Fin(ISceneChanger* changer) : BaseScene(changer) {}
   ~Fin() override {}
   void Initialize() override;
-  void Finalize() override;
   void Update() override;
   void Draw() override;
 

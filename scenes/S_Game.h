@@ -50,7 +50,6 @@ class S_Game : public BaseScene {
   explicit S_Game(ISceneChanger* changer);
   ~S_Game() override {}
   void Initialize() override;
-  void Finalize() override;
   void Update() override;
   void Draw() override;
 

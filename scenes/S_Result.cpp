@@ -31,17 +31,12 @@ void S_Result::Initialize() {
   revealStep = FramesPerCard;
   enterHeld = true;  // an Enter still held from the dive must be let go first
   results.fill(EmptySlot);
-  ssrPicture = LoadGraphic("./Graph/SSR.png", 0);
-  srPicture = LoadGraphic("./Graph/SR.bmp", 0);
-  rPicture = LoadGraphic("./Graph/R.bmp", 0);
-  backPicture = LoadGraphic("./Graph/gacha.png", 0);
-  music = LoadSoundFile("./music/result.wav", DefaultOverlappingPlays, -1);
+  ssrPicture = LoadPicture("./Graph/SSR.png");
+  srPicture = LoadPicture("./Graph/SR.bmp");
+  rPicture = LoadPicture("./Graph/R.bmp");
+  backPicture = LoadPicture("./Graph/gacha.png");
+  music = LoadSound("./music/result.wav");
   PlaySoundHandle(music, PlayLooping, FromTheStart);
-}
-
-void S_Result::Finalize() {
-  for (int picture : {ssrPicture, srPicture, rPicture, backPicture}) ReleaseGraphic(picture, 0);
-  ReleaseSound(music);
 }
 
 // One press may both leave and draw: leaving is only asked for here, and happens next frame.

@@ -17,7 +17,6 @@ class S_Result : public BaseScene {
   explicit S_Result(ISceneChanger* changer) : BaseScene(changer) {}
   ~S_Result() override {}
   void Initialize() override;
-  void Finalize() override;
   void Update() override;
   void Draw() override;
 

@@ -10,15 +10,10 @@ constexpr int PromptTextSize = 48;  // set every frame and never set back: all l
 }  // namespace
 
 void S_Start::Initialize() {
-  titlePicture = LoadGraphic("./Graph/title.png", 0);
-  music = LoadSoundFile("./music/title.wav", DefaultOverlappingPlays, -1);
+  titlePicture = LoadPicture("./Graph/title.png");
+  music = LoadSound("./music/title.wav");
   enterHeld = true;  // an Enter still held from the ending must be let go first
   PlaySoundHandle(music, PlayLooping, FromTheStart);
-}
-
-void S_Start::Finalize() {
-  ReleaseGraphic(titlePicture, 0);
-  ReleaseSound(music);
 }
 
 void S_Start::Update() {

@@ -8,7 +8,6 @@ class S_Start : public BaseScene {
   explicit S_Start(ISceneChanger* changer) : BaseScene(changer) {}
   ~S_Start() override {}
   void Initialize() override;
-  void Finalize() override;
   void Update() override;
   void Draw() override;
 
