@@ -5,6 +5,13 @@
 #include "scene/ISceneChanger.h"
 #include "scene/Task.h"
 
+// One field of a scene, as the list beside each scene class names it. The scripted runner's
+// trace shows every field but the picture and sound handles, and a test holds it to the list.
+struct SceneField {
+  const char* name;
+  bool traced;
+};
+
 class BaseScene : public Task {
  public:
   explicit BaseScene(ISceneChanger* changer) : changer(changer) {}

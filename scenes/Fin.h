@@ -14,4 +14,8 @@ class Fin : public BaseScene {
   int gotSsrPicture = 0;
   int noSsrPicture = 0;
   bool enterHeld = false;
+
+  // Every field above, in order: a new field goes into this list and into the trace.
+  static constexpr SceneField Fields[] = {
+      {"gotSsrPicture", false}, {"noSsrPicture", false}, {"enterHeld", true}};
 };

@@ -37,6 +37,14 @@ class S_Result : public BaseScene {
   int backPicture = 0;
   int music = 0;
 
+  // Every field above, in order: a new field goes into this list and into the trace.
+  static constexpr SceneField Fields[] = {
+      {"remainingDraws", true}, {"singleDraws", true},    {"enterHeld", true},
+      {"revealSkipped", true},  {"finished", true},       {"results", true},
+      {"revealTimer", true},    {"shownRemaining", true}, {"revealStep", true},
+      {"ssrPicture", false},    {"srPicture", false},     {"rPicture", false},
+      {"backPicture", false},   {"music", false}};
+
  private:
   void DrawStep();
   void DrawResults(int count);
