@@ -13,21 +13,22 @@ struct LatchCase {
   const char* name;
   const char* script;
   int acceptedAt;  // the frame whose Update asks for the dive, or -1
+  bool heldAfterFirstFrame;
 };
 
 TEST(TitleEnterLatch, OnlyAFreshPressAfterARelease) {
   const LatchCase cases[] = {
-      {"Enter down in the first frame is not taken", "5 Enter\n", -1},
-      {"held from the first frame, then let go and pressed", "5 Enter\n2\n1 Enter\n", 7},
-      {"pressed after being up", "3\n2 Enter\n", 3},
-      {"nothing pressed", "20\n", -1},
+      {"Enter down in the first frame is not taken", "5 Enter\n", -1, true},
+      {"held from the first frame, then let go and pressed", "5 Enter\n2\n1 Enter\n", 7, true},
+      {"pressed after being up", "3\n2 Enter\n", 3, false},
+      {"nothing pressed", "20\n", -1, false},
   };
   for (const LatchCase& c : cases) {
     TestFolder folder;
     const ReplayResult run = RunReplay(folder, c.script);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(FirstFrameWhere(run.trace, "pendingScene", "Game"), c.acceptedAt) << c.name;
-    EXPECT_EQ(run.trace[0]["enterHeld"], c.script[1] == ' ') << c.name;
+    EXPECT_EQ(run.trace[0]["enterHeld"], c.heldAfterFirstFrame) << c.name;
   }
 }
 
