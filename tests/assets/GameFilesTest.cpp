@@ -240,8 +240,9 @@ const EffectCase Effects[] = {
     {"sfx/ssr-shown.wav", 5},    {"sfx/ending-enter.wav", 1},
 };
 
-// Above the music, whose RMS is -20 dBFS, in their loudest fifth of a second; never at a level
-// that startles, and with the same headroom as the music.
+// Loudness as a meter shows a short sound: the RMS of its loudest 400 ms. Every effect sits
+// clearly above the music, whose RMS is -20 dBFS, yet never so far that it startles, and keeps
+// more headroom than the music so that an effect over it seldom reaches full scale.
 TEST(GameSoundEffects, ShortCleanAndClearlyAboveTheMusicWithoutStartling) {
   for (const EffectCase& effect : Effects) {
     const Wav wav = ReadWav(effect.file);
@@ -249,14 +250,14 @@ TEST(GameSoundEffects, ShortCleanAndClearlyAboveTheMusicWithoutStartling) {
     const double seconds = static_cast<double>(wav.left.size()) / wav.rate;
     EXPECT_GT(seconds, 0.05) << effect.file;
     EXPECT_LE(seconds, effect.longestSeconds) << effect.file;
-    EXPECT_LE(Decibels(PeakOf(wav)), -1.0) << effect.file;
-    const std::size_t window = std::min<std::size_t>(wav.rate / 5, wav.left.size());
+    EXPECT_LE(Decibels(PeakOf(wav)), -2.9) << effect.file;
+    const std::size_t window = std::min<std::size_t>(wav.rate * 2 / 5, wav.left.size());
     double loudest = -200;
     for (std::size_t first = 0; first + window <= wav.left.size(); first += wav.rate / 100) {
       loudest = std::max(loudest, RmsDecibels(wav, first, window));
     }
-    EXPECT_GE(loudest, -18.5) << effect.file;
-    EXPECT_LE(RmsDecibels(wav, 0, wav.left.size()), -12.0) << effect.file;
+    EXPECT_GE(loudest, -17.5) << effect.file;
+    EXPECT_LE(loudest, -11.5) << effect.file;
     // Ends faded out: the last sample is near silence.
     EXPECT_LE(std::abs(wav.left.back()) + std::abs(wav.right.back()), 64) << effect.file;
   }
