@@ -3,8 +3,8 @@
 #   SOX=$(command -v sox) ABC2MIDI=$(command -v abc2midi) FLUIDSYNTH=$(command -v fluidsynth) \
 #   SOUNDFONT=/usr/share/sounds/sf2/FluidR3_GM.sf2 tools/assets/abc-to-loop ...
 # Every sox call runs with -R: dither and noise start from fixed seeds, so two builds of the same
-# sources give the same bytes. Work files are 32-bit float, so that nothing clips before the
-# level is set at the end; FluidSynth plays at a quarter of full gain for the same reason.
+# sources give the same bytes. Work files are 32-bit float, exact until the level is set at the
+# end; sox still clips them at full scale, so FluidSynth plays at a quarter of full gain.
 : "${SOX:?the sox program, passed by the build}"
 
 readonly sample_rate=44100
@@ -17,19 +17,22 @@ render_abc() {
   : "${ABC2MIDI:?the abc2midi program, passed by the build}"
   : "${FLUIDSYNTH:?the fluidsynth program, passed by the build}"
   : "${SOUNDFONT:?the General MIDI soundfont, passed by the build}"
-  local source=$1 out=$2 midi="$2.mid" log="$2.log" raw="$2.raw"
+  local source=$1 out=$2 midi="$2.mid" log="$2.log" raw="$2.raw" synth_log="$2.fluidsynth.log"
+  local status=0
   "$ABC2MIDI" "$source" -o "$midi" > "$log"
   # Warnings and errors name the line of the tune; the banner and the "writing" line do not.
-  if grep -v -e '^writing MIDI file' -e ' abc2midi$' "$log" >&2; then
-    if grep -q -i error "$log"; then
-      echo "abc2midi: errors in $source" >&2
-      return 1
-    fi
+  grep -v -e '^writing MIDI file' -e ' abc2midi$' "$log" >&2 || true
+  if grep -q -i '^error' "$log"; then
+    echo "abc2midi: errors in $source" >&2
+    return 1
   fi
-  # Raw float samples: sox reads FluidSynth's float WAV header only with a warning.
-  "$FLUIDSYNTH" -ni -q -g 0.25 -r "$sample_rate" -T raw -O float -E little -F "$raw" "$SOUNDFONT" "$midi"
-  if [ ! -s "$raw" ]; then
-    echo "fluidsynth rendered nothing from $source" >&2
+  # Raw float samples: sox reads FluidSynth's float WAV header only with a warning. FluidSynth
+  # goes on without a soundfont it cannot read and renders silence: its messages decide.
+  "$FLUIDSYNTH" -ni -q -g 0.25 -r "$sample_rate" -T raw -O float -E little -F "$raw" \
+    "$SOUNDFONT" "$midi" > "$synth_log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ] || [ -s "$synth_log" ] || [ ! -s "$raw" ]; then
+    cat "$synth_log" >&2
+    echo "fluidsynth could not play $source with $SOUNDFONT" >&2
     return 1
   fi
   sox_r -t raw -r "$sample_rate" -c 2 "${float_wav[@]}" -L "$raw" "$out"
