@@ -25,7 +25,7 @@ const char* SceneIdName(SceneId id) {
   return "None";
 }
 
-Line Header(int frame, const char* sceneClass) {
+Line Header(std::int64_t frame, const char* sceneClass) {
   Line line;
   line["frame"] = frame;
   line["scene"] = sceneClass;
@@ -109,7 +109,7 @@ void AddFields(Line& line, const S_Result& gacha) {
 void AddFields(Line& line, const Fin& ending) { line["enterHeld"] = ending.enterHeld; }
 
 template <typename Scene>
-bool TryScene(Line& line, int frame, const char* sceneClass, const SceneMgr& sceneMgr) {
+bool TryScene(Line& line, std::int64_t frame, const char* sceneClass, const SceneMgr& sceneMgr) {
   const auto* scene = dynamic_cast<const Scene*>(&sceneMgr.CurrentScene());
   if (scene == nullptr) return false;
   line = Header(frame, sceneClass);
@@ -119,7 +119,7 @@ bool TryScene(Line& line, int frame, const char* sceneClass, const SceneMgr& sce
 
 }  // namespace
 
-Line TraceFrame(int frame, const SceneMgr& sceneMgr) {
+Line TraceFrame(std::int64_t frame, const SceneMgr& sceneMgr) {
   Line line;
   const bool known = TryScene<S_Start>(line, frame, "S_Start", sceneMgr) ||
                      TryScene<S_Game>(line, frame, "S_Game", sceneMgr) ||
