@@ -195,6 +195,7 @@ int EndPlatform() {
 
 int PresentFrame() {
   if (!frame.running) return -1;
+  platform_internal::FinishPendingClear();
   if (frame.paced) WaitForNextPresent();
   SDL_RenderPresent(frame.renderer);
   platform_internal::ForgetUnusedText();
@@ -213,9 +214,6 @@ int PumpMessages() {
 
 int ClearDrawTarget() {
   if (!frame.running) return -1;
-  SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
-  constexpr float Everywhere = 1e9f;
-  platform_internal::ForEachTargetTile({-Everywhere, -Everywhere, 2 * Everywhere, 2 * Everywhere},
-                                       [](float, float) { SDL_RenderClear(frame.renderer); });
+  platform_internal::ClearTarget();
   return 0;
 }
