@@ -3,6 +3,7 @@
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
+#include "scenes/SoundEffects.h"
 
 void SetUpPlatform() {
   SetWindowCaption("");
@@ -13,6 +14,7 @@ void SetUpPlatform() {
   SetTextStyle(AntiAliasedText);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
+  sound_effects::Load();
 }
 
 bool AdvanceFrame() {
