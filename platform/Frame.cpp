@@ -175,10 +175,11 @@ int SetWindowedMode(int windowed) {
 int StartPlatform() {
   if (frame.running) return -1;
   if (frame.headless) {
-    // Set at every start: SDL_Quit forgets hints.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Set at every start: SDL_Quit forgets hints. Headless means headless: these win over
+    // SDL_VIDEODRIVER, SDL_AUDIODRIVER and SDL_RENDER_DRIVER in the environment.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return -1;
   const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
