@@ -197,6 +197,7 @@ int PresentFrame() {
   if (!frame.running) return -1;
   if (frame.paced) WaitForNextPresent();
   SDL_RenderPresent(frame.renderer);
+  platform_internal::AdvancePreparedFiles();
   platform_internal::ForgetUnusedText();
   return 0;
 }

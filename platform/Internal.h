@@ -24,6 +24,8 @@ inline int NewHandle() {
 
 // Pictures.cpp
 void ReleaseAllPictures();
+// After each present: fills prepared pictures' textures for a few milliseconds.
+void AdvancePreparedFiles();
 // Runs draw for every texture of the current draw target that the area may touch, with that
 // texture bound as render target; (originX, originY) is where the texture's top-left corner sits
 // in target coordinates, so a draw subtracts it from its target coordinates.
@@ -41,5 +43,6 @@ void HandleInputEvent(const SDL_Event& event);
 // Sound.cpp
 void OpenAudio();
 void CloseAudio();
+bool PreparedSoundsReady();
 
 }  // namespace platform_internal

@@ -28,6 +28,10 @@ int DrawGraphic(int x, int y, int picture, int transparent);
 int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, int transparent,
                        int mirror);
 int ReleaseGraphic(int picture, int reserved);
+// Decodes the file in the background and readies it over the next frames, so that loading it
+// later takes no time. width and height: the size the game draws it at (0: any); a file of
+// another size is named on standard error. 0, or -1 for a missing file.
+int PrepareGraphic(const char* path, int width, int height);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled);
 unsigned MakeColour(int red, int green, int blue);
 
@@ -56,6 +60,7 @@ int LoadSoundFile(const char* path, int overlappingPlays, int reserved);
 int PlaySoundHandle(int sound, int playType, int fromStart);  // 0 wait, 1 background, 3 loop
 int StopSoundHandle(int sound);
 int ReleaseSound(int sound);  // stops it and frees it; the handle then names nothing
+int PrepareSoundFile(const char* path);  // decodes it in the background; 0, or -1 for a missing file
 
 // ---- Random numbers -------------------------------------------------------------------------
 int RandomUpTo(int n);  // uniform 0..n inclusive

@@ -45,6 +45,11 @@ struct Size {
 };
 Size PictureSize(int picture);  // 0 x 0 for a handle that names nothing
 int CountHeldSounds();
+// Files read and decoded so far: a file loaded again unchanged is not, nor is a prepared one when
+// it is loaded.
+int CountPictureDecodes();
+int CountSoundDecodes();
+bool PreparedFilesReady();  // every prepared file decoded and its textures filled
 bool SoundIsPlaying(int sound);
 bool AudioDeviceOpen();
 std::string TextFacePath();  // the font file that text is drawn with

@@ -2,10 +2,21 @@
 
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
+#include "scenes/SceneFiles.h"
 
 namespace {
 
 constexpr int PromptTextSize = 48;  // set every frame and never set back: all later text is 48 too
+
+// The dive, the gacha and the ending start without a pause: their files are decoded while the
+// title is shown.
+void PrepareTheNextScenes() {
+  for (const PictureFile& file : DivePictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareSoundFile(DiveMusicFile);
+  for (const PictureFile& file : GachaPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareSoundFile(GachaMusicFile);
+  for (const PictureFile& file : EndingPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+}
 
 }  // namespace
 
@@ -14,6 +25,7 @@ void S_Start::Initialize() {
   music = LoadSoundFile("./music/title.wav", 3, -1);
   enterHeld = true;  // an Enter still held from the ending must be let go first
   PlaySoundHandle(music, 3, 1);
+  PrepareTheNextScenes();
 }
 
 void S_Start::Finalize() {

@@ -56,7 +56,7 @@ TEST_F(Pictures, BmpWithoutAlphaLeavesPureBlackOutOnlyWhenTransparent) {
   EXPECT_EQ(read.At(11, 20), 0x000000u) << "an opaque copy keeps the black";
 }
 
-TEST_F(Pictures, ScaledKeyedPictureHasNoDarkFringe) {
+TEST_F(Pictures, ScaledKeyedPictureIsSmoothWithoutADarkFringe) {
   // Red with a black (keyed) border, drawn at 2.0 as the gacha draws its BMP cards.
   std::vector<Rgba> pixels = Filled(4, 4, Black);
   for (int y = 1; y < 3; ++y) {
@@ -66,10 +66,17 @@ TEST_F(Pictures, ScaledKeyedPictureHasNoDarkFringe) {
   FillGrey();
   DrawGraphicCentred(100, 100, 2.0, 0.0, picture, 1, 0);
   const auto read = BackBufferPixels();
+  int inBetween = 0;
   for (int x = 92; x < 108; ++x) {
+    // Every pixel mixes the red with the grey behind it, never with the black keyed out: a share
+    // of red that raises the red channel lowers green and blue alike.
     const std::uint32_t pixel = read.At(x, 100);
-    EXPECT_TRUE(pixel == GreyRgb || pixel == RedRgb) << "x " << x << ": " << std::hex << pixel;
+    const int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    EXPECT_EQ(green, blue) << "x " << x << ": " << std::hex << pixel;
+    EXPECT_NEAR((red - 128) / 127.0, 1.0 - green / 128.0, 0.04) << "x " << x << ": " << std::hex << pixel;
+    inBetween += pixel != GreyRgb && pixel != RedRgb;
   }
+  EXPECT_GT(inBetween, 0) << "the edge is smoothed, not a step";
 }
 
 struct CentredCase {

@@ -1,0 +1,82 @@
+#include "platform/BackgroundWork.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform_internal {
+namespace {
+
+constexpr std::int64_t SettleNs = 2'000'000'000;
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+struct Worker {
+  std::mutex guard;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> jobs;
+  bool stopping = false;
+  std::thread thread;
+};
+
+Worker worker;
+
+void WorkUntilStopped() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(worker.guard);
+      worker.wake.wait(lock, [] { return worker.stopping || !worker.jobs.empty(); });
+      if (worker.stopping) return;
+      job = std::move(worker.jobs.front());
+      worker.jobs.pop_front();
+    }
+    job();
+  }
+}
+
+}  // namespace
+
+std::optional<FileStamp> SettledStampOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t lastChange = std::max(Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim));
+  if (Nanoseconds(now) - lastChange < SettleNs) return std::nullopt;
+  return FileStamp{path,
+                   static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino),
+                   static_cast<std::int64_t>(status.st_size),
+                   Nanoseconds(status.st_mtim),
+                   Nanoseconds(status.st_ctim)};
+}
+
+void RunInBackground(std::function<void()> job) {
+  const std::lock_guard lock(worker.guard);
+  worker.jobs.push_back(std::move(job));
+  if (!worker.thread.joinable()) {
+    worker.stopping = false;
+    worker.thread = std::thread(WorkUntilStopped);
+  }
+  worker.wake.notify_one();
+}
+
+void StopBackgroundWork() {
+  {
+    const std::lock_guard lock(worker.guard);
+    worker.jobs.clear();
+    worker.stopping = true;
+  }
+  worker.wake.notify_one();
+  if (worker.thread.joinable()) worker.thread.join();
+}
+
+}  // namespace platform_internal
