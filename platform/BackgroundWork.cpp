@@ -1,5 +1,7 @@
 #include "platform/BackgroundWork.h"
 
+#include "platform/PlatformControl.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 namespace platform_internal {
 namespace {
 
-constexpr std::int64_t SettleNs = 2'000'000'000;
+std::int64_t settleNs = 2'000'000'000;
 
 std::int64_t Nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -50,7 +52,7 @@ std::optional<FileStamp> SettledStampOf(const std::string& path) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::int64_t lastChange = std::max(Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim));
-  if (Nanoseconds(now) - lastChange < SettleNs) return std::nullopt;
+  if (Nanoseconds(now) - lastChange < settleNs) return std::nullopt;
   return FileStamp{path,
                    static_cast<std::uint64_t>(status.st_dev),
                    static_cast<std::uint64_t>(status.st_ino),
@@ -80,3 +82,11 @@ void StopBackgroundWork() {
 }
 
 }  // namespace platform_internal
+
+namespace platform_control {
+
+void SetFileSettleTime(int milliseconds) {
+  platform_internal::settleNs = static_cast<std::int64_t>(std::max(milliseconds, 0)) * 1'000'000;
+}
+
+}  // namespace platform_control

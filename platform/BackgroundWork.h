@@ -20,9 +20,9 @@ struct FileStamp {
   auto operator<=>(const FileStamp&) const = default;
 };
 
-// The file's stamp, or none when it is missing or was changed in the last two seconds: file times
-// tick coarsely (4 ms on many systems), so a same-sized rewrite within one tick would keep its
-// stamp, and such a file is read afresh every time until it settles.
+// The file's stamp, or none when it is missing or was changed in the last two seconds (the settle
+// time): file times tick coarsely (4 ms on many systems), so a same-sized rewrite within one tick
+// would keep its stamp, and such a file is read afresh every time until it settles.
 std::optional<FileStamp> SettledStampOf(const std::string& path);
 
 // Runs the job on the background thread, after the jobs given before it.

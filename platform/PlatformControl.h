@@ -50,6 +50,9 @@ int CountHeldSounds();
 int CountPictureDecodes();
 int CountSoundDecodes();
 bool PreparedFilesReady();  // every prepared file decoded and its textures filled
+// How long a file must have stayed unchanged before its decoding is kept or prepared (2000 ms by
+// default, as file times tick coarsely); tests that never rewrite a file may use 0.
+void SetFileSettleTime(int milliseconds);
 bool SoundIsPlaying(int sound);
 bool AudioDeviceOpen();
 std::string TextFacePath();  // the font file that text is drawn with

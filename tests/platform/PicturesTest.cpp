@@ -1,6 +1,7 @@
 // Pictures drawn on the headless platform and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numbers>
 
 #include "support/HeadlessPlatform.h"
@@ -77,6 +78,49 @@ TEST_F(Pictures, ScaledKeyedPictureIsSmoothWithoutADarkFringe) {
     inBetween += pixel != GreyRgb && pixel != RedRgb;
   }
   EXPECT_GT(inBetween, 0) << "the edge is smoothed, not a step";
+}
+
+TEST_F(Pictures, PalettePictureLeavesOutEveryEntryThatIsExactlyBlack) {
+  // An 8-bit BMP of four pixels, one per palette entry: red, black, near-black, black again.
+  const std::vector<std::uint8_t> palette{0, 0, 255, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> bytes{'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0,  // file header
+                                  40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0,   // size, bits
+                                  0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  4, 0, 0, 0, 0, 0, 0, 0};                          // 4 colours
+  bytes.insert(bytes.end(), palette.begin(), palette.end());
+  bytes.insert(bytes.end(), {0, 1, 2, 3});
+  const std::string file = folder.File("palette.bmp");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+  const int picture = LoadGraphic(file.c_str(), 0);
+  ASSERT_GT(picture, 0);
+  FillGrey();
+  DrawGraphic(10, 10, picture, 1);
+  const auto read = BackBufferPixels();
+  EXPECT_EQ(read.At(10, 10), RedRgb);
+  EXPECT_EQ(read.At(11, 10), GreyRgb) << "the first black entry";
+  EXPECT_EQ(read.At(12, 10), 0x010101u) << "near-black is drawn";
+  EXPECT_EQ(read.At(13, 10), GreyRgb) << "the second black entry";
+}
+
+TEST_F(Pictures, OpaquePictureTurnedLeavesNoDarkEdge) {
+  const int picture =
+      LoadGraphic(folder.WritePng("red.png", 20, 20, Filled(20, 20, Red)).c_str(), 0);
+  for (const double angle : {std::numbers::pi / 4, 0.3, 2.0}) {
+    FillGrey();
+    DrawGraphicCentred(100, 100, 1.5, angle, picture, 1, 0);
+    const auto read = BackBufferPixels();
+    int dark = 0, red = 0;
+    for (int y = 70; y < 130; ++y) {
+      for (int x = 70; x < 130; ++x) {
+        // Red over grey never takes the red channel below the grey's.
+        dark += (read.At(x, y) >> 16) < 0x80;
+        red += read.At(x, y) == RedRgb;
+      }
+    }
+    EXPECT_EQ(dark, 0) << "angle " << angle;
+    EXPECT_GT(red, 300) << "angle " << angle;
+  }
 }
 
 struct CentredCase {
