@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace platform_internal {
@@ -49,6 +50,33 @@ std::variant<PictureHeader, std::string> BmpHeader(std::span<const std::uint8_t>
   return PictureHeader{PictureKind::Bmp, width, height < 0 ? -static_cast<long long>(height) : height};
 }
 
+struct WaveFormat {
+  std::uint32_t channels = 0;
+  std::uint32_t rate = 0;
+  std::uint32_t bits = 0;
+};
+
+// Bytes of 44.1 kHz 16-bit stereo that the sound data becomes.
+long double PlaybackBytes(std::uint64_t dataBytes, const WaveFormat& format) {
+  const long double frames = static_cast<long double>(dataBytes) * 8 / (format.channels * format.bits);
+  return frames * PlaybackBytesPerSecond / format.rate;
+}
+
+std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveFormat& format) {
+  if (format.channels == 0 || format.rate == 0 || format.bits == 0) {
+    return "its format states no channels, rate or sample width";
+  }
+  if (claimed > held) {
+    return "cut short: its sound data claims " + std::to_string(claimed) + " bytes, the file holds " +
+           std::to_string(held);
+  }
+  if (claimed == 0) return "it holds no sound";
+  if (PlaybackBytes(claimed, format) > MaxSoundDataBytes) {
+    return "its sound lasts far longer than anything the game plays";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
@@ -73,23 +101,18 @@ std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::
 
 std::string CheckWave(std::span<const std::uint8_t> bytes) {
   if (!StartsWith(bytes, 0, "RIFF") || !StartsWith(bytes, 8, "WAVE")) return "not a WAV file";
-  bool format = false;
+  std::optional<WaveFormat> format;
   std::size_t offset = 12;
   while (offset + 8 <= bytes.size()) {
     const std::uint64_t claimed = LittleEndian32(bytes.data() + offset + 4);
     const std::uint64_t held = bytes.size() - offset - 8;
-    if (StartsWith(bytes, offset, "fmt ")) format = true;
+    if (StartsWith(bytes, offset, "fmt ") && claimed >= 16 && held >= 16) {
+      const std::uint8_t* fields = bytes.data() + offset + 8;
+      format = WaveFormat{LittleEndian16(fields + 2), LittleEndian32(fields + 4),
+                          LittleEndian16(fields + 14)};
+    }
     if (StartsWith(bytes, offset, "data")) {
-      if (!format) return "its sound data comes before its format";
-      if (claimed > held) {
-        return "cut short: its sound data claims " + std::to_string(claimed) +
-               " bytes, the file holds " + std::to_string(held);
-      }
-      if (claimed > static_cast<std::uint64_t>(MaxSoundDataBytes)) {
-        return "its " + std::to_string(claimed) + " bytes of sound data are far more than the game plays";
-      }
-      if (claimed == 0) return "it holds no sound";
-      return {};
+      return format ? CheckWaveData(claimed, held, *format) : "its sound data comes before its format";
     }
     offset += 8 + claimed + (claimed & 1);  // chunks are padded to an even length
   }

@@ -105,6 +105,12 @@ const std::vector<BadFile> Cases = {
        WriteBytes(folder.File(name), bytes);
        return folder.File(name);
      }, "cut short: its sound data claims 4294967295 bytes"},
+    {"one-sample-a-second.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
+       std::vector<std::uint8_t> bytes = ReadBytes(folder.WriteWav(name, 0.5));
+       PutLittleEndian(bytes, 24, 1);  // the sample rate: 0.5 s of samples would play for 6 hours
+       WriteBytes(folder.File(name), bytes);
+       return folder.File(name);
+     }, "lasts far longer than anything the game plays"},
     {"no-data.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
        std::vector<std::uint8_t> bytes = ReadBytes(folder.WriteWav(name, 0.01));
        bytes.resize(36);
