@@ -49,8 +49,9 @@ int FramesPerCycle() {
 }
 
 struct FrameTimes {
-  std::vector<double> cpu;   // ms of this thread per frame
-  std::vector<double> wall;  // ms per frame, unpaced frames only
+  std::vector<double> cpu;    // ms of this thread per frame
+  std::vector<double> wall;   // ms per frame, unpaced frames only
+  std::vector<double> entry;  // ms of this thread in the frames that entered a scene
 };
 
 // One cycle, starting on the title that the scene manager shows.
@@ -65,10 +66,12 @@ FrameTimes RunCycle(SceneMgr& sceneMgr) {
     for (int i = 0; i < stretch.frames; ++i) {
       const auto wallStart = std::chrono::steady_clock::now();
       const double cpuStart = ThreadMilliseconds();
+      const BaseScene* before = &sceneMgr.CurrentScene();
       AdvanceFrame();
       sceneMgr.Update();
       sceneMgr.Draw();
       times.cpu.push_back(ThreadMilliseconds() - cpuStart);
+      if (&sceneMgr.CurrentScene() != before) times.entry.push_back(times.cpu.back());
       if (!stretch.paced) {
         times.wall.push_back(std::chrono::duration<double, std::milli>(
                                  std::chrono::steady_clock::now() - wallStart)
@@ -95,6 +98,7 @@ void Report(benchmark::State& state, const FrameTimes& times) {
   state.counters["median_ms"] = median;
   state.counters["worst_ms"] = Worst(times.cpu);
   state.counters["worst_per_median"] = Worst(times.cpu) / median;
+  state.counters["worst_entry_per_median"] = Worst(times.entry) / median;
   state.counters["worst_wall_ms"] = Worst(times.wall);
   state.counters["frames"] = static_cast<double>(times.cpu.size());
   state.counters["worst_frame"] = static_cast<double>(
@@ -109,7 +113,9 @@ void FirstCycleAfterStartUp(benchmark::State& state) {
     SetUpPlatform();
     state.ResumeTiming();
     SceneMgr sceneMgr;
-    sceneMgr.Initialize();
+    const double startUp = ThreadMilliseconds();
+    sceneMgr.Initialize();  // the title's entry, before the first frame
+    state.counters["start_up_ms"] = ThreadMilliseconds() - startUp;
     Report(state, RunCycle(sceneMgr));
   }
 }
@@ -123,6 +129,7 @@ void LaterCycle(benchmark::State& state) {
     const FrameTimes cycle = RunCycle(sceneMgr);
     all.cpu.insert(all.cpu.end(), cycle.cpu.begin(), cycle.cpu.end());
     all.wall.insert(all.wall.end(), cycle.wall.begin(), cycle.wall.end());
+    all.entry.insert(all.entry.end(), cycle.entry.begin(), cycle.entry.end());
   }
   Report(state, all);
 }

@@ -64,6 +64,9 @@ constexpr std::uintmax_t MaxPictureFileBytes = 64u << 20;
 // in strips of columns so that the 9600-pixel stage spreads over several frames.
 constexpr auto PrepareTimePerFrame = std::chrono::milliseconds(3);
 constexpr int FillStripWidth = 256;
+// A loaded picture's textures are at most this wide, so that making one (fresh memory, faulted in
+// page by page) fits in a frame's share as well: the stage becomes ten textures of 1 ms each.
+constexpr int LoadedTileWidth = 1024;
 
 SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
 
@@ -93,6 +96,7 @@ struct Picture {
   bool colourKeyed = false;  // pure black keyed out: an opaque copy must bring the black back
   bool opaque = false;       // no pixel lets anything through: a plain copy draws it alike
   bool drawSurface = false;
+  bool black = false;  // a spare surface cleared since it was last drawn into
   std::vector<Tile> tiles;
 };
 
@@ -117,13 +121,14 @@ int TextureLimit() {
   return limit;
 }
 
-std::vector<SDL_Rect> SplitIntoTiles(int width, int height) {
+std::vector<SDL_Rect> SplitIntoTiles(int width, int height, int widest = 0) {
   const int limit = TextureLimit();
   const int step = limit > 0 ? limit : std::max(width, height);
+  const int across = widest > 0 ? std::min(step, widest) : step;
   std::vector<SDL_Rect> areas;
   for (int y = 0; y < height; y += step) {
-    for (int x = 0; x < width; x += step) {
-      areas.push_back({x, y, std::min(step, width - x), std::min(step, height - y)});
+    for (int x = 0; x < width; x += across) {
+      areas.push_back({x, y, std::min(across, width - x), std::min(step, height - y)});
     }
   }
   return areas;
@@ -142,19 +147,16 @@ bool IsOpaque(const SDL_Surface& source, const SDL_Rect& area) {
 
 // ---- Cutting a decoded file into textures ----------------------------------------------------
 
-// A picture for one area of a decoded file whose textures exist but are still empty; Fill copies
-// the pixels in.
-std::shared_ptr<Picture> EmptyPicture(const DecodedPicture& decoded, const SDL_Rect& area) {
+// A picture for one area of a decoded file, its tiles laid out but their textures not made yet:
+// Fill makes them and copies the pixels in.
+std::shared_ptr<Picture> PlannedPicture(const DecodedPicture& decoded, const SDL_Rect& area) {
   auto picture = std::make_shared<Picture>();
   picture->width = area.w;
   picture->height = area.h;
   picture->colourKeyed = decoded.colourKeyed;
   picture->opaque = decoded.opaque || IsOpaque(*decoded.pixels, area);
-  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h)) {
-    TextureOwner texture(SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STATIC, tileArea.w, tileArea.h));
-    if (!texture) return nullptr;
-    picture->tiles.push_back({std::move(texture), tileArea});
+  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h, LoadedTileWidth)) {
+    picture->tiles.push_back({nullptr, tileArea});
   }
   return picture;
 }
@@ -166,12 +168,18 @@ struct FillProgress {
   bool Done(const Picture& picture) const { return tile >= picture.tiles.size(); }
 };
 
-// Copies strips of the area's pixels straight from the decoded surface into the textures until
-// they are full or the deadline has passed; false if the renderer refused.
+// Makes the textures and copies strips of the area's pixels straight from the decoded surface
+// into them until they are full or the deadline has passed; false if the renderer refused.
 bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, FillProgress& progress,
           Clock::time_point deadline) {
   while (!progress.Done(picture)) {
-    const Tile& tile = picture.tiles[progress.tile];
+    Tile& tile = picture.tiles[progress.tile];
+    if (!tile.texture) {
+      tile.texture.reset(SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, tile.area.w, tile.area.h));
+      if (!tile.texture) return false;
+      if (Clock::now() >= deadline) break;
+    }
     const SDL_Rect strip{progress.column, 0, std::min(FillStripWidth, tile.area.w - progress.column),
                          tile.area.h};
     const auto* from = static_cast<const Uint8*>(source.pixels) +
@@ -189,7 +197,7 @@ bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, Fil
 }
 
 std::shared_ptr<Picture> MakePicture(const DecodedPicture& decoded, const SDL_Rect& area) {
-  std::shared_ptr<Picture> picture = EmptyPicture(decoded, area);
+  std::shared_ptr<Picture> picture = PlannedPicture(decoded, area);
   FillProgress progress;
   if (!picture || !Fill(*picture, *decoded.pixels, area, progress, Clock::time_point::max())) {
     return nullptr;
@@ -307,7 +315,7 @@ void Advance(PreparedFile& prepared, Clock::time_point deadline) {
   if (prepared.ready || !Check(prepared)) return;
   const DecodedPicture& decoded = *prepared.decoded.get();
   const SDL_Rect area{0, 0, decoded.pixels->w, decoded.pixels->h};
-  if (!prepared.whole) prepared.whole = EmptyPicture(decoded, area);
+  if (!prepared.whole) prepared.whole = PlannedPicture(decoded, area);
   if (!prepared.whole || !Fill(*prepared.whole, *decoded.pixels, area, prepared.progress, deadline)) {
     prepared.ready = true;  // the renderer refused: a load will try again and fail on its own
     prepared.whole.reset();
@@ -425,6 +433,45 @@ void FillBlackBeneath(const SDL_FRect& to, double cosine, double sine) {
   SDL_RenderGeometry(Renderer(), nullptr, corners, 4, order, 6);
 }
 
+// A surface of the size from the spares, or a new one; its textures still hold what was drawn.
+std::shared_ptr<Picture> SurfaceOfSize(int width, int height) {
+  const std::vector<SDL_Rect> areas = SplitIntoTiles(width, height);
+  const auto spare = std::find_if(spareSurfaces.begin(), spareSurfaces.end(), [&](const auto& surface) {
+    return surface->width == width && surface->height == height && surface->tiles.size() == areas.size();
+  });
+  if (spare != spareSurfaces.end()) {
+    std::shared_ptr<Picture> surface = *spare;
+    spareSurfaces.erase(spare);
+    return surface;
+  }
+  auto surface = std::make_shared<Picture>();
+  surface->width = width;
+  surface->height = height;
+  surface->drawSurface = true;
+  for (const SDL_Rect& area : areas) {
+    TextureOwner texture(SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, area.w, area.h));
+    if (!texture) return nullptr;
+    surface->tiles.push_back({std::move(texture), area});
+  }
+  return surface;
+}
+
+void ClearToBlack(Picture& surface) {
+  for (const Tile& tile : surface.tiles) {
+    Bind(tile.texture.get());
+    SDL_RenderSetClipRect(Renderer(), nullptr);
+    SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(Renderer());
+  }
+  surface.black = true;
+}
+
+void AddSpare(std::shared_ptr<Picture> surface) {
+  spareSurfaces.push_front(std::move(surface));
+  if (spareSurfaces.size() > SpareSurfaces) spareSurfaces.pop_back();
+}
+
 bool Overlaps(const SDL_FRect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -445,6 +492,10 @@ void ReleaseAllPictures() {
 
 void AdvancePreparedFiles() {
   const auto deadline = Clock::now() + PrepareTimePerFrame;
+  // One released surface a frame is cleared ahead, so that making the next one does not wait.
+  const auto drawnInto = std::find_if(spareSurfaces.begin(), spareSurfaces.end(),
+                                      [](const auto& surface) { return !surface->black; });
+  if (drawnInto != spareSurfaces.end()) ClearToBlack(**drawnInto);
   for (PreparedFile& prepared : preparedFiles) {
     if (Clock::now() >= deadline) break;
     if (!prepared.ready && prepared.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
@@ -581,45 +632,22 @@ int LoadGraphicCells(const char* path, int total, int columns, int rows, int cel
   return 0;
 }
 
-namespace {
-
-// A surface of the size from the spares, or a new one; its textures still hold what was drawn.
-std::shared_ptr<Picture> SurfaceOfSize(int width, int height) {
-  const std::vector<SDL_Rect> areas = SplitIntoTiles(width, height);
-  const auto spare = std::find_if(spareSurfaces.begin(), spareSurfaces.end(), [&](const auto& surface) {
-    return surface->width == width && surface->height == height && surface->tiles.size() == areas.size();
-  });
-  if (spare != spareSurfaces.end()) {
-    std::shared_ptr<Picture> surface = *spare;
-    spareSurfaces.erase(spare);
-    return surface;
-  }
-  auto surface = std::make_shared<Picture>();
-  surface->width = width;
-  surface->height = height;
-  surface->drawSurface = true;
-  for (const SDL_Rect& area : areas) {
-    TextureOwner texture(SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_TARGET, area.w, area.h));
-    if (!texture) return nullptr;
-    surface->tiles.push_back({std::move(texture), area});
-  }
-  return surface;
-}
-
-}  // namespace
-
 int MakeDrawSurface(int width, int height, int /*withAlpha*/) {
   if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
   std::shared_ptr<Picture> surface = SurfaceOfSize(width, height);
   if (!surface) return -1;
-  for (const Tile& tile : surface->tiles) {
-    Bind(tile.texture.get());
-    SDL_RenderSetClipRect(Renderer(), nullptr);
-    SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
-    SDL_RenderClear(Renderer());
-  }
+  if (!surface->black) ClearToBlack(*surface);
+  surface->black = false;  // given out: it will be drawn into
   return NewPictureHandle(std::move(surface));
+}
+
+int PrepareDrawSurface(int width, int height) {
+  if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
+  std::shared_ptr<Picture> surface = SurfaceOfSize(width, height);
+  if (!surface) return -1;
+  if (!surface->black) ClearToBlack(*surface);
+  AddSpare(std::move(surface));
+  return 0;
 }
 
 int SetDrawTarget(int surface) {
@@ -707,10 +735,7 @@ int ReleaseGraphic(int picture, int /*reserved*/) {
     drawTarget = BackBuffer;
     drawArea.reset();
   }
-  if (found->second->drawSurface) {
-    spareSurfaces.push_front(std::move(found->second));
-    if (spareSurfaces.size() > SpareSurfaces) spareSurfaces.pop_back();
-  }
+  if (found->second->drawSurface) AddSpare(std::move(found->second));
   pictures.erase(found);
   KeepWithinBudget();
   return 0;

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
 #include "scenes/SceneFiles.h"
+#include "scenes/StageLayout.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void PrepareTheNextScenes() {
   for (const PictureFile& file : GachaPictureFiles) PrepareGraphic(file.path, file.width, file.height);
   PrepareSoundFile(GachaMusicFile);
   for (const PictureFile& file : EndingPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareDrawSurface(stage_layout::Width, stage_layout::Height);  // the dive draws its stage there
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pictures drawn on the headless platform and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <numbers>
 
@@ -121,6 +122,22 @@ TEST_F(Pictures, OpaquePictureTurnedLeavesNoDarkEdge) {
     EXPECT_EQ(dark, 0) << "angle " << angle;
     EXPECT_GT(red, 300) << "angle " << angle;
   }
+}
+
+TEST_F(Pictures, ASurfaceMadeAfterAnotherWasReleasedOrPreparedStartsBlack) {
+  ASSERT_EQ(PrepareDrawSurface(40, 30), 0);
+  EXPECT_EQ(platform_control::CountHeldPictures(), 0) << "a prepared surface holds no handle";
+  for (int round = 0; round < 3; ++round) {
+    const int surface = MakeDrawSurface(40, 30, 0);
+    ASSERT_GT(surface, 0);
+    const auto read = platform_control::ReadPixels(surface);
+    EXPECT_EQ(std::count(read.rgb.begin(), read.rgb.end(), 0u), 40 * 30) << "round " << round;
+    SetDrawTarget(surface);
+    DrawRectangle(0, 0, 40, 30, MakeColour(255, 0, 0), 1);
+    SetDrawTarget(BackBuffer);
+    ReleaseGraphic(surface, 0);
+  }
+  EXPECT_EQ(platform_control::CountHeldPictures(), 0);
 }
 
 struct CentredCase {
