@@ -1,7 +1,8 @@
 // The pause a player sees when Enter on the title starts the dive: runs the game's frame loop in a
 // real window on a private X server (Xvfb), shows the title for 120 presented frames (2 s), presses
 // Enter, and prints the longest gap between two presented frames from the last title frame to 120
-// frames into the dive, beside the median gap. Usage: gachadive_scene_change_gap [runs]
+// frames into the dive, beside the median gap and the most thread CPU time between two presents
+// (on a busy machine a gap may be another process's time). Usage: gachadive_scene_change_gap [runs]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -56,8 +57,7 @@ pid_t StartXvfb(std::string& displayName) {
 
 struct Gap {
   double sincePresent = 0;  // ms from the previous present to this one
-  double scene = 0;         // of which the scene's Update and Draw in between
-  double sceneCpu = 0;      // and the thread CPU time that took
+  double cpu = 0;           // of which this thread ran (the rest it waited or was kept waiting)
 };
 
 double ThreadMilliseconds() {
@@ -74,8 +74,7 @@ std::vector<Gap> GapsAcrossTheSceneChange() {
     SceneMgr sceneMgr;
     sceneMgr.Initialize();
     Clock::time_point last{};
-    double scene = 0;
-    double sceneCpu = 0;
+    double lastCpu = 0;
     auto milliseconds = [](Clock::duration span) {
       return std::chrono::duration<double, std::milli>(span).count();
     };
@@ -87,14 +86,14 @@ std::vector<Gap> GapsAcrossTheSceneChange() {
       }
       if (frame == TitleFrames + 2) platform_control::PressKey(KeyEnter, false);
       if (!AdvanceFrame()) break;
+      // Pacing sleeps before the present: the time between presents is the frame's work and wait.
       const Clock::time_point presented = Clock::now();
-      if (frame >= TitleFrames) gaps.push_back({milliseconds(presented - last), scene, sceneCpu});
+      const double cpu = ThreadMilliseconds();
+      if (frame >= TitleFrames) gaps.push_back({milliseconds(presented - last), cpu - lastCpu});
       last = presented;
-      const double cpuStart = ThreadMilliseconds();
+      lastCpu = cpu;
       sceneMgr.Update();
       sceneMgr.Draw();
-      scene = milliseconds(Clock::now() - presented);
-      sceneCpu = ThreadMilliseconds() - cpuStart;
     }
   }
   EndPlatform();
@@ -121,11 +120,14 @@ int main(int argc, char** argv) {
       break;
     }
     auto shorter = [](const Gap& a, const Gap& b) { return a.sincePresent < b.sincePresent; };
+    auto lighter = [](const Gap& a, const Gap& b) { return a.cpu < b.cpu; };
     const Gap longest = *std::max_element(gaps.begin(), gaps.end(), shorter);
+    const Gap busiest = *std::max_element(gaps.begin(), gaps.end(), lighter);
     std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end(), shorter);
-    std::printf("run %d: longest gap %.1f ms (scene update and draw %.1f ms, %.1f ms of CPU), median %.1f ms over %zu presents\n",
-                run + 1, longest.sincePresent, longest.scene, longest.sceneCpu, gaps[gaps.size() / 2].sincePresent,
-                gaps.size());
+    std::printf("run %d: longest gap %.1f ms (%.1f ms of it running), most running between two "
+                "presents %.1f ms, median gap %.1f ms over %zu presents\n",
+                run + 1, longest.sincePresent, longest.cpu, busiest.cpu,
+                gaps[gaps.size() / 2].sincePresent, gaps.size());
   }
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
