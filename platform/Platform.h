@@ -21,7 +21,7 @@ constexpr int BackBuffer = -2;
 int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
-int MakeDrawSurface(int width, int height, int withAlpha);
+int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
 // Makes one surface of the size ready, so that a later MakeDrawSurface of it costs only a clear.
 int PrepareDrawSurface(int width, int height);
 int SetDrawTarget(int surface);  // also lifts any draw area
@@ -30,6 +30,7 @@ int DrawGraphic(int x, int y, int picture, int transparent);
 int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, int transparent,
                        int mirror);
 int ReleaseGraphic(int picture, int reserved);
+int GetGraphicSize(int picture, int* width, int* height);  // 0, or -1 for a handle naming nothing
 // Decodes the file in the background and readies it over the next frames, so that loading it
 // later takes no time. width and height: the size the game draws it at (0: any); a file of
 // another size is named on standard error. 0, or -1 for a missing file.

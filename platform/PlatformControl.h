@@ -53,7 +53,8 @@ bool PreparedFilesReady();  // every prepared file decoded and its textures fill
 // How long a file must have stayed unchanged before its decoding is kept or prepared (2000 ms by
 // default, as file times tick coarsely); tests that never rewrite a file may use 0.
 void SetFileSettleTime(int milliseconds);
-bool SoundIsPlaying(int sound);
+bool SoundIsPlaying(int sound);  // false once a stop began its fade-out
+int CountSoundStarts(int sound);  // plays started since the sound was loaded
 bool AudioDeviceOpen();
 std::string TextFacePath();  // the font file that text is drawn with
 

@@ -1,6 +1,9 @@
 // WAV sounds through SDL_mixer. Each sound owns a group of mixer channels, one per play that may
 // overlap, so the group caps its plays and one call stops them all. Without an audio device the
 // game runs silent: no sound loads, and every sound call is a harmless no-op.
+// A looped play fades in, and a stop or a release fades out instead of cutting, so that music
+// neither starts nor ends with a click; a released sound keeps its chunk and channels until its
+// fade is over.
 //
 // A file's samples are decoded once and shared by every handle that loads the unchanged file;
 // they stay after the last handle is released, within a memory budget.
@@ -27,6 +30,9 @@ namespace {
 constexpr int SampleRate = 44100;
 constexpr int ChunkFrames = 1024;  // about 23 ms: short enough for effects, long enough not to crackle
 constexpr int MaxOverlappingPlays = 16;
+// Long enough not to click even though the mixer steps the volume once a chunk (23 ms), short
+// enough to feel at once.
+constexpr int FadeMilliseconds = 50;
 // Samples no handle names stay decoded up to this many bytes: the game's music takes about
 // 26 MB, so every scene's sounds stay while a stray file cannot pile up.
 constexpr std::size_t KeptSoundBytes = 64u << 20;
@@ -38,6 +44,7 @@ struct Sound {
   std::shared_ptr<Mix_Chunk> chunk;
   int firstChannel = 0;
   int channelCount = 0;
+  int starts = 0;  // plays started since it was loaded
 };
 
 struct ChannelBlock {
@@ -50,6 +57,7 @@ struct SoundState {
   int channelsAllocated = 0;
   std::vector<ChannelBlock> freeBlocks;  // channels of released sounds, to be used again
   std::unordered_map<int, Sound> sounds;
+  std::vector<Sound> fadingOut;  // released while still fading out: freed once silent
 };
 
 SoundState audio;
@@ -129,6 +137,36 @@ Sound* Find(int handle) {
   return found == audio.sounds.end() ? nullptr : &found->second;
 }
 
+bool AnyChannelPlaying(const Sound& sound) {
+  for (int channel = sound.firstChannel; channel < sound.firstChannel + sound.channelCount;
+       ++channel) {
+    if (Mix_Playing(channel) != 0) return true;
+  }
+  return false;
+}
+
+// SDL_mixer fades out only a channel that is already audible: a play that has only just begun to
+// fade in is still silent, and is simply halted.
+void FadeOutPlays(const Sound& sound) {
+  for (int channel = sound.firstChannel; channel < sound.firstChannel + sound.channelCount;
+       ++channel) {
+    if (Mix_Playing(channel) == 0) continue;
+    if (Mix_Volume(channel, -1) == 0) {
+      Mix_HaltChannel(channel);
+    } else {
+      Mix_FadeOutChannel(channel, FadeMilliseconds);
+    }
+  }
+}
+
+void FreeSilentReleasedSounds() {
+  std::erase_if(audio.fadingOut, [](const Sound& sound) {
+    if (AnyChannelPlaying(sound)) return false;
+    audio.freeBlocks.push_back({sound.firstChannel, sound.channelCount});
+    return true;
+  });
+}
+
 // A run of mixer channels for one sound: a released sound's, or new ones. Scenes load their music
 // on every visit, so without reuse the mixer would mix ever more idle channels.
 int TakeChannels(int count) {
@@ -167,6 +205,7 @@ void CloseAudio() {
   if (!audio.open) return;
   Mix_HaltChannel(-1);
   audio.sounds.clear();
+  audio.fadingOut.clear();
   files.kept.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -186,14 +225,20 @@ namespace platform_control {
 int CountHeldSounds() { return static_cast<int>(audio.sounds.size()); }
 int CountSoundDecodes() { return files.decodes; }
 
+// A play fading out after a stop counts as stopped.
 bool SoundIsPlaying(int sound) {
   const Sound* found = Find(sound);
   if (found == nullptr) return false;
   for (int channel = found->firstChannel; channel < found->firstChannel + found->channelCount;
        ++channel) {
-    if (Mix_Playing(channel) != 0) return true;
+    if (Mix_Playing(channel) != 0 && Mix_FadingChannel(channel) != MIX_FADING_OUT) return true;
   }
   return false;
+}
+
+int CountSoundStarts(int sound) {
+  const Sound* found = Find(sound);
+  return found == nullptr ? 0 : found->starts;
 }
 
 bool AudioDeviceOpen() { return audio.open; }
@@ -205,6 +250,7 @@ int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
       overlappingPlays > MaxOverlappingPlays) {
     return -1;
   }
+  FreeSilentReleasedSounds();
   std::shared_ptr<Mix_Chunk> chunk = LoadSamples(path);
   if (!chunk) return -1;
   const Sound sound{std::move(chunk), TakeChannels(overlappingPlays), overlappingPlays};
@@ -215,7 +261,7 @@ int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
 }
 
 int PlaySoundHandle(int sound, int playType, int /*fromStart*/) {
-  const Sound* found = Find(sound);
+  Sound* found = Find(sound);
   if (found == nullptr || (playType != 0 && playType != 1 && playType != 3)) return -1;
   int channel = Mix_GroupAvailable(sound);
   if (channel == -1) {
@@ -223,7 +269,11 @@ int PlaySoundHandle(int sound, int playType, int /*fromStart*/) {
     channel = Mix_GroupOldest(sound);
     Mix_HaltChannel(channel);
   }
-  if (Mix_PlayChannel(channel, found->chunk.get(), playType == 3 ? -1 : 0) == -1) return -1;
+  Mix_Chunk* chunk = found->chunk.get();
+  const int started = playType == 3 ? Mix_FadeInChannel(channel, chunk, -1, FadeMilliseconds)
+                                    : Mix_PlayChannel(channel, chunk, 0);
+  if (started == -1) return -1;
+  found->starts += 1;
   if (playType == 0) {
     while (Mix_Playing(channel) != 0) SDL_Delay(5);
   }
@@ -231,19 +281,22 @@ int PlaySoundHandle(int sound, int playType, int /*fromStart*/) {
 }
 
 int StopSoundHandle(int sound) {
-  if (Find(sound) == nullptr) return -1;
-  Mix_HaltGroup(sound);
+  const Sound* found = Find(sound);
+  if (found == nullptr) return -1;
+  FadeOutPlays(*found);
   return 0;
 }
 
+// Scenes stop their music and release it a frame later: the fade that the stop began runs on.
 int ReleaseSound(int sound) {
   const Sound* found = Find(sound);
   if (found == nullptr) return -1;
-  Mix_HaltGroup(sound);
+  FadeOutPlays(*found);
   const int last = found->firstChannel + found->channelCount - 1;
   Mix_GroupChannels(found->firstChannel, last, -1);
-  audio.freeBlocks.push_back({found->firstChannel, found->channelCount});
+  audio.fadingOut.push_back(*found);
   audio.sounds.erase(sound);
+  FreeSilentReleasedSounds();
   KeepWithinBudget();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
 #include "scenes/SceneFiles.h"
+#include "scenes/SoundEffects.h"
 #include "scenes/StageLayout.h"
 
 namespace {
@@ -38,6 +39,7 @@ void S_Start::Finalize() {
 void S_Start::Update() {
   if (!enterHeld && IsKeyDown(KeyEnter) > 0) {
     StopSoundHandle(music);
+    sound_effects::Play(SoundEffect::TitleEnter);
     changer->ChangeScene(SceneId::Game);
   }
   enterHeld = IsKeyDown(KeyEnter) > 0;
