@@ -26,9 +26,12 @@ struct Worker {
   std::deque<std::function<void()>> jobs;
   bool stopping = false;
   std::thread thread;
+  ~Worker();  // a program that ends without EndPlatform still ends cleanly
 };
 
 Worker worker;
+
+Worker::~Worker() { platform_internal::StopBackgroundWork(); }
 
 void WorkUntilStopped() {
   for (;;) {
