@@ -42,7 +42,7 @@ void DiveFrame(benchmark::State& state) {
   });
 }
 
-BENCHMARK(DiveFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(DiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -112,7 +112,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-    const std::string name = run.benchmark_name();
+    const std::string name = run.run_name.function_name;
     if (!times.contains(name)) order.push_back(name);
     times[name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
   }
@@ -131,6 +131,6 @@ void RatioReporter::Finalize() {
   }
 }
 
-BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace frame_bench

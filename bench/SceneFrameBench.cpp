@@ -44,8 +44,8 @@ void EndingFrame(benchmark::State& state) {
                         });
 }
 
-BENCHMARK(TitleFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(GachaFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(EndingFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(TitleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(GachaFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EndingFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
