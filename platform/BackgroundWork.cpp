@@ -2,6 +2,7 @@
 
 #include "platform/PlatformControl.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace platform_internal {
 namespace {
@@ -25,7 +25,9 @@ struct Worker {
   std::condition_variable wake;
   std::deque<std::function<void()>> jobs;
   bool stopping = false;
-  std::thread thread;
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (the error text the
+  // decoders set) only for threads it made itself.
+  SDL_Thread* thread = nullptr;
   ~Worker();  // a program that ends without EndPlatform still ends cleanly
 };
 
@@ -33,13 +35,13 @@ Worker worker;
 
 Worker::~Worker() { platform_internal::StopBackgroundWork(); }
 
-void WorkUntilStopped() {
+int WorkUntilStopped(void*) {
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock lock(worker.guard);
       worker.wake.wait(lock, [] { return worker.stopping || !worker.jobs.empty(); });
-      if (worker.stopping) return;
+      if (worker.stopping) return 0;
       job = std::move(worker.jobs.front());
       worker.jobs.pop_front();
     }
@@ -65,13 +67,19 @@ std::optional<FileStamp> SettledStampOf(const std::string& path) {
 }
 
 void RunInBackground(std::function<void()> job) {
-  const std::lock_guard lock(worker.guard);
-  worker.jobs.push_back(std::move(job));
-  if (!worker.thread.joinable()) {
-    worker.stopping = false;
-    worker.thread = std::thread(WorkUntilStopped);
+  {
+    const std::lock_guard lock(worker.guard);
+    if (worker.thread == nullptr) {
+      worker.stopping = false;
+      worker.thread = SDL_CreateThread(WorkUntilStopped, "gachadive decoding", nullptr);
+    }
+    if (worker.thread != nullptr) {
+      worker.jobs.push_back(std::move(job));
+      worker.wake.notify_one();
+      return;
+    }
   }
-  worker.wake.notify_one();
+  job();  // no thread to be had: the work is done now instead of ahead
 }
 
 void StopBackgroundWork() {
@@ -81,7 +89,8 @@ void StopBackgroundWork() {
     worker.stopping = true;
   }
   worker.wake.notify_one();
-  if (worker.thread.joinable()) worker.thread.join();
+  if (worker.thread != nullptr) SDL_WaitThread(worker.thread, nullptr);
+  worker.thread = nullptr;
 }
 
 }  // namespace platform_internal
