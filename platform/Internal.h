@@ -27,6 +27,8 @@ inline int NewHandle() {
 
 // Pictures.cpp
 void ReleaseAllPictures();
+// After each present: fills prepared pictures' textures for a few milliseconds.
+void AdvancePreparedFiles();
 // Clears the current draw target to black. The back buffer's clear waits for the frame's first
 // drawing, and is dropped when that is an opaque copy covering the whole window.
 void ClearTarget();
@@ -48,5 +50,6 @@ void HandleInputEvent(const SDL_Event& event);
 // Sound.cpp
 void OpenAudio();
 void CloseAudio();
+bool PreparedSoundsReady();
 
 }  // namespace platform_internal

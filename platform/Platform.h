@@ -28,6 +28,8 @@ int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
 int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
+// Makes one surface of the size ready, so that a later MakeDrawSurface of it costs only a clear.
+int PrepareDrawSurface(int width, int height);
 int SetDrawTarget(int surface);  // also lifts any draw area
 int SetDrawArea(int x1, int y1, int x2, int y2);  // drawing reaches x1..x2-1, y1..y2-1 only
 // transparent: Opaque copies every pixel; Transparent blends by the picture's alpha (in a BMP,
@@ -43,6 +45,10 @@ int ReleaseGraphic(int picture, int reserved);
 int GetGraphicSize(int picture, int* width, int* height);  // 0, or -1 for a handle naming nothing
 constexpr int RectangleOutline = 0;
 constexpr int FilledRectangle = 1;
+// Decodes the file in the background and readies it over the next frames, so that loading it
+// later takes no time. width and height: the size the game draws it at (0: any); a file of
+// another size is named on standard error. 0, or -1 for a missing file.
+int PrepareGraphic(const char* path, int width, int height);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled);
 unsigned MakeColour(int red, int green, int blue);
 
@@ -83,6 +89,7 @@ constexpr int FromTheStart = 1;
 int PlaySoundHandle(int sound, int playType, int fromStart);
 int StopSoundHandle(int sound);
 int ReleaseSound(int sound);  // stops it and frees it; the handle then names nothing
+int PrepareSoundFile(const char* path);  // decodes it in the background; 0, or -1 for a missing file
 
 // ---- Random numbers -------------------------------------------------------------------------
 int RandomUpTo(int n);  // uniform 0..n inclusive

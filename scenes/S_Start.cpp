@@ -2,11 +2,24 @@
 
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
+#include "scenes/SceneFiles.h"
 #include "scenes/SoundEffects.h"
+#include "scenes/StageLayout.h"
 
 namespace {
 
 constexpr int PromptTextSize = 48;  // set every frame and never set back: all later text is 48 too
+
+// The dive, the gacha and the ending start without a pause: their files are decoded while the
+// title is shown.
+void PrepareTheNextScenes() {
+  for (const PictureFile& file : DivePictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareSoundFile(DiveMusicFile);
+  for (const PictureFile& file : GachaPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareSoundFile(GachaMusicFile);
+  for (const PictureFile& file : EndingPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareDrawSurface(stage_layout::Width, stage_layout::Height);  // the dive draws its stage there
+}
 
 }  // namespace
 
@@ -15,6 +28,7 @@ void S_Start::Initialize() {
   music = LoadSound("./music/title.wav");
   enterHeld = true;  // an Enter still held from the ending must be let go first
   PlaySoundHandle(music, PlayLooping, FromTheStart);
+  PrepareTheNextScenes();
 }
 
 void S_Start::Update() {

@@ -132,8 +132,8 @@ TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
     std::ofstream(folder.File("script.txt")) << "200\nshot title\n";
     const Outcome run = RunInFolder(folder, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.errors;
-    const std::string reason = run.errors.substr(0, run.errors.find('\n'));
-    EXPECT_NE(reason.find(c.says), std::string::npos) << c.arguments << ": " << run.errors;
+    // The folder holds none of the game's files, and the platform names each one first.
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.arguments << ": " << run.errors;
   }
 }
 
