@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 #include "scenes/Keys.h"
 
 namespace {
@@ -67,9 +68,7 @@ FrameTimes RunCycle(SceneMgr& sceneMgr) {
       const auto wallStart = std::chrono::steady_clock::now();
       const double cpuStart = ThreadMilliseconds();
       const BaseScene* before = &sceneMgr.CurrentScene();
-      AdvanceFrame();
-      sceneMgr.Update();
-      sceneMgr.Draw();
+      RunFrame(sceneMgr);
       times.cpu.push_back(ThreadMilliseconds() - cpuStart);
       if (&sceneMgr.CurrentScene() != before) times.entry.push_back(times.cpu.back());
       if (!stretch.paced) {
@@ -112,7 +111,7 @@ void FirstCycleAfterStartUp(benchmark::State& state) {
     EndPlatform();
     SetUpPlatform();
     state.ResumeTiming();
-    SceneMgr sceneMgr;
+    SceneMgr sceneMgr(GameScenes());
     const double startUp = ThreadMilliseconds();
     sceneMgr.Initialize();  // the title's entry, before the first frame
     state.counters["start_up_ms"] = ThreadMilliseconds() - startUp;
@@ -121,7 +120,7 @@ void FirstCycleAfterStartUp(benchmark::State& state) {
 }
 
 void LaterCycle(benchmark::State& state) {
-  SceneMgr sceneMgr;
+  SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   RunCycle(sceneMgr);
   FrameTimes all;

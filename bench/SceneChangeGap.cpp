@@ -22,6 +22,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 #include "scenes/Keys.h"
 
 namespace {
@@ -71,7 +72,7 @@ std::vector<Gap> GapsAcrossTheSceneChange() {
   SetUpPlatform();
   std::vector<Gap> gaps;
   {
-    SceneMgr sceneMgr;
+    SceneMgr sceneMgr(GameScenes());
     sceneMgr.Initialize();
     Clock::time_point last{};
     double lastCpu = 0;
