@@ -2,6 +2,7 @@
 
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
+#include "scenes/SoundEffects.h"
 
 void SetUpPlatform() {
   SetWindowCaption("");
@@ -12,6 +13,7 @@ void SetUpPlatform() {
   SetTextStyle(2);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
+  sound_effects::Load();
 }
 
 bool AdvanceFrame() {

@@ -36,6 +36,7 @@ std::unordered_map<int, Picture> pictures;
 int drawTarget = BackBuffer;
 std::optional<SDL_Rect> drawArea;     // where drawing may reach in the target; none: everywhere
 SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
+bool backBufferClearPending = false;
 int forcedTextureLimit = 0;
 
 SDL_Renderer* Renderer() { return platform_internal::Renderer(); }
@@ -150,6 +151,40 @@ void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent
   SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
+// A surface without alpha takes the window's own pixel format where the renderer offers it: a copy
+// of it to the window is then a plain memory copy, not a conversion of every pixel.
+Uint32 SurfaceFormat(bool withAlpha) {
+  const Uint32 window = SDL_GetWindowPixelFormat(platform_internal::Window());
+  if (withAlpha || SDL_BYTESPERPIXEL(window) != 4 || SDL_ISPIXELFORMAT_ALPHA(window)) {
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(Renderer(), &info);
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == window) return window;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+void ClearEverywhereInTarget() {
+  SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
+  constexpr float Everywhere = 1e9f;
+  platform_internal::ForEachTargetTile({-Everywhere, -Everywhere, 2 * Everywhere, 2 * Everywhere},
+                                       [](float, float) { SDL_RenderClear(Renderer()); });
+}
+
+// An opaque copy over the whole window leaves nothing of a clear before it.
+void DropClearUnder(const Picture& picture, int x, int y, int transparent) {
+  if (!backBufferClearPending || drawTarget != BackBuffer || drawArea) return;
+  if (transparent != 0 && !picture.opaque) return;
+  int width = 0;
+  int height = 0;
+  SDL_RenderGetLogicalSize(Renderer(), &width, &height);
+  if (x <= 0 && y <= 0 && x + picture.width >= width && y + picture.height >= height) {
+    backBufferClearPending = false;
+  }
+}
+
 bool Overlaps(const SDL_FRect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -161,14 +196,36 @@ namespace platform_internal {
 void ReleaseAllPictures() {
   for (auto& [handle, picture] : pictures) DestroyTiles(picture);
   pictures.clear();
+  backBufferClearPending = false;
   drawTarget = BackBuffer;
   drawArea.reset();
   boundTexture = nullptr;
 }
 
+void ClearTarget() {
+  if (drawTarget == BackBuffer && !drawArea) {
+    backBufferClearPending = true;
+  } else {
+    ClearEverywhereInTarget();
+  }
+}
+
+void FinishPendingClear() {
+  if (!backBufferClearPending) return;
+  const int target = drawTarget;
+  const std::optional<SDL_Rect> area = drawArea;
+  drawTarget = BackBuffer;
+  drawArea.reset();
+  backBufferClearPending = false;
+  ClearEverywhereInTarget();
+  drawTarget = target;
+  drawArea = area;
+}
+
 void ForEachTargetTile(const SDL_FRect& area,
                        const std::function<void(float originX, float originY)>& draw) {
   if (!Running()) return;
+  if (drawTarget == BackBuffer) FinishPendingClear();
   if (drawArea && !Overlaps(area, *drawArea)) return;
   const Picture* target = drawTarget == BackBuffer ? nullptr : Find(drawTarget);
   if (target == nullptr) {
@@ -210,6 +267,7 @@ Size PictureSize(int picture) {
 Pixels ReadPixels(int handle) {
   Pixels pixels;
   if (!platform_internal::Running()) return pixels;
+  if (handle == BackBuffer) platform_internal::FinishPendingClear();
   const Picture* target = handle == BackBuffer ? nullptr : Find(handle);
   if (handle != BackBuffer && (target == nullptr || !target->drawSurface)) return pixels;
   std::vector<Tile> parts;
@@ -293,15 +351,16 @@ int LoadGraphicCells(const char* path, int total, int columns, int rows, int cel
   return 0;
 }
 
-int MakeDrawSurface(int width, int height, int /*withAlpha*/) {
+int MakeDrawSurface(int width, int height, int withAlpha) {
   if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
+  const Uint32 format = SurfaceFormat(withAlpha != 0);
   Picture surface;
   surface.width = width;
   surface.height = height;
   surface.drawSurface = true;
   for (const SDL_Rect& area : SplitIntoTiles(width, height)) {
-    SDL_Texture* texture = SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(Renderer(), format, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
     if (texture == nullptr) {
       DestroyTiles(surface);
       return -1;
@@ -338,6 +397,7 @@ int DrawGraphic(int x, int y, int picture, int transparent) {
   if (found == nullptr) return -1;
   const SDL_FRect area{static_cast<float>(x), static_cast<float>(y),
                        static_cast<float>(found->width), static_cast<float>(found->height)};
+  DropClearUnder(*found, x, y, transparent);
   platform_internal::ForEachTargetTile(area, [&](float originX, float originY) {
     for (const Tile& tile : found->tiles) {
       const SDL_Rect to{x + tile.area.x - static_cast<int>(originX),
@@ -398,6 +458,14 @@ int ReleaseGraphic(int picture, int /*reserved*/) {
   return 0;
 }
 
+int GetGraphicSize(int picture, int* width, int* height) {
+  const Picture* found = Find(picture);
+  if (found == nullptr) return -1;
+  if (width != nullptr) *width = found->width;
+  if (height != nullptr) *height = found->height;
+  return 0;
+}
+
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled) {
   if (!platform_internal::Running()) return -1;
   const int left = std::min(x1, x2);
@@ -406,7 +474,13 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled) {
   if (rectangle.w == 0 || rectangle.h == 0) return 0;
   const SDL_FRect area{static_cast<float>(rectangle.x), static_cast<float>(rectangle.y),
                        static_cast<float>(rectangle.w), static_cast<float>(rectangle.h)};
-  SDL_SetRenderDrawBlendMode(Renderer(), SDL_BLENDMODE_NONE);
+  // The software renderer fills each row of a plain fill with streaming stores that go round the
+  // cache: a narrow, tall bar such as the oxygen gauge costs ten times its pixels that way. Fully
+  // opaque blending gives the same pixels with ordinary stores.
+  constexpr int NarrowFill = 256;
+  SDL_SetRenderDrawBlendMode(Renderer(), filled != 0 && rectangle.w < NarrowFill
+                                             ? SDL_BLENDMODE_BLEND
+                                             : SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(Renderer(), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF,
                          255);
   platform_internal::ForEachTargetTile(area, [&](float originX, float originY) {

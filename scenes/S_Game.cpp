@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
+#include "scenes/SoundEffects.h"
 #include "scenes/StageLayout.h"
 
 namespace {
@@ -162,6 +163,7 @@ void S_Game::Update() {
   MoveSquid();
   MoveSubmarine();
   if (diver.x > stage_layout::GoalX) {
+    if (!cleared) sound_effects::Play(SoundEffect::Goal);
     cleared = true;
     diver.speed = 0;
     UpdateGoal();
@@ -193,12 +195,14 @@ void S_Game::BreatheAndMeetCreatures() {
       CircleHit(squid.x, squid.y, diver.x, diver.y, squid.radius, diver.radius)) {
     diver.oxygen -= SquidBite;
     diver.invincible = true;
+    sound_effects::Play(SoundEffect::SquidTouch);
   }
   // The submarine takes all the air but grants no invincibility; its timer still starts at 1.
   if (!diver.invincible &&
       CircleHit(submarine.x, submarine.y, diver.x, diver.y, submarine.radius, diver.radius)) {
     diver.oxygen -= SubmarineCrash;
     diver.invincibleTimer = 1;
+    sound_effects::Play(SoundEffect::SubmarineCrash);
   }
   if (diver.invincibleTimer == InvincibleFrames) {
     diver.invincible = false;
@@ -207,6 +211,7 @@ void S_Game::BreatheAndMeetCreatures() {
   diver.frame = NextCount(diver.frame);
   if (diver.invincible) diver.invincibleTimer += 1;
   diver.oxygen -= 1;
+  if (diver.oxygen <= 0) sound_effects::Play(SoundEffect::OutOfAir);  // there was air on entry
 }
 
 void S_Game::CollectStones() {
@@ -216,6 +221,7 @@ void S_Game::CollectStones() {
       if (CircleHit(diver.x, diver.y, pickup.x, pickup.y, diver.radius, pickup.radius)) {
         pickup.taken = true;
         StoneCount += stones;
+        sound_effects::Play(stones == OrbStones ? SoundEffect::OrbStone : SoundEffect::CardStone);
       }
     }
   };
@@ -230,6 +236,7 @@ void S_Game::CatchBubbles() {
     if (CircleHit(diver.x, diver.y, bubble.x, bubble.y, diver.radius, bubble.radius)) {
       diver.oxygen = std::min(diver.oxygen + BubbleAir, FullOxygen);
       bubble.taken = true;
+      sound_effects::Play(SoundEffect::Bubble);
     }
   }
 }
@@ -273,6 +280,7 @@ void S_Game::UpdateOutOfOxygen() {
   if (onButton && (GetMouseButtons() & LeftMouseButton) != 0) {
     StoneCount -= ContinueCost;  // taken whatever is held: the count may go below 0
     Revive();
+    sound_effects::Play(SoundEffect::ContinueBought);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "scenes/S_Game.h"
 #include "scenes/S_Result.h"
 #include "scenes/S_Start.h"
+#include "scenes/SoundEffects.h"
 
 namespace replay {
 namespace {
@@ -37,7 +38,8 @@ Line Header(std::int64_t frame, const char* sceneClass) {
 void AddManagerAndPlatform(Line& line, const SceneMgr& sceneMgr) {
   line["pendingScene"] = SceneIdName(sceneMgr.PendingScene());
   line["heldPictures"] = platform_control::CountHeldPictures();
-  line["heldSounds"] = platform_control::CountHeldSounds();
+  // The effects are loaded once for the whole run: only what the scenes hold is counted.
+  line["heldSounds"] = platform_control::CountHeldSounds() - sound_effects::CountLoaded();
 }
 
 void AddFields(Line& line, const S_Start& title) { line["enterHeld"] = title.enterHeld; }
