@@ -55,6 +55,7 @@ bool PreparedFilesReady();  // every prepared file decoded and its textures fill
 void SetFileSettleTime(int milliseconds);
 bool SoundIsPlaying(int sound);  // false once a stop began its fade-out
 int CountSoundStarts(int sound);  // plays started since the sound was loaded
+bool LatestPlayLoops(int sound);  // the sound's latest play was started looping
 bool AudioDeviceOpen();
 std::string TextFacePath();  // the font file that text is drawn with
 

@@ -45,6 +45,7 @@ struct Sound {
   int firstChannel = 0;
   int channelCount = 0;
   int starts = 0;  // plays started since it was loaded
+  bool lastStartLoops = false;
 };
 
 struct ChannelBlock {
@@ -241,6 +242,11 @@ int CountSoundStarts(int sound) {
   return found == nullptr ? 0 : found->starts;
 }
 
+bool LatestPlayLoops(int sound) {
+  const Sound* found = Find(sound);
+  return found != nullptr && found->lastStartLoops;
+}
+
 bool AudioDeviceOpen() { return audio.open; }
 
 }  // namespace platform_control
@@ -274,6 +280,7 @@ int PlaySoundHandle(int sound, int playType, int /*fromStart*/) {
                                     : Mix_PlayChannel(channel, chunk, 0);
   if (started == -1) return -1;
   found->starts += 1;
+  found->lastStartLoops = playType == 3;
   if (playType == 0) {
     while (Mix_Playing(channel) != 0) SDL_Delay(5);
   }

@@ -292,6 +292,7 @@ TEST_F(DiveRules, MusicPlaysAtTheGoalAndStopsWithTheEnterThatLeaves) {
   Step(3);
   EXPECT_TRUE(dive.cleared);
   EXPECT_TRUE(platform_control::SoundIsPlaying(dive.music));
+  EXPECT_TRUE(platform_control::LatestPlayLoops(dive.music));
   Hold({KeyEnter});
   Step();
   EXPECT_FALSE(platform_control::SoundIsPlaying(dive.music));

@@ -161,6 +161,7 @@ TEST_F(Gacha, MusicPlaysUntilTheSceneAsksToLeave) {
   std::filesystem::current_path(previous);
   ASSERT_GT(gacha.music, 0);
   EXPECT_TRUE(platform_control::SoundIsPlaying(gacha.music));
+  EXPECT_TRUE(platform_control::LatestPlayLoops(gacha.music));
   Press();
   Press();
   EXPECT_TRUE(platform_control::SoundIsPlaying(gacha.music));

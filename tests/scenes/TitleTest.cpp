@@ -71,6 +71,7 @@ TEST_F(Title, MusicLoopsUntilEnterIsTaken) {
   manager.Initialize();
   const int music = static_cast<const S_Start&>(manager.CurrentScene()).music;
   EXPECT_TRUE(platform_control::SoundIsPlaying(music)) << "playing before the first frame";
+  EXPECT_TRUE(platform_control::LatestPlayLoops(music));
   Frame(manager);
   Frame(manager);
   EXPECT_TRUE(platform_control::SoundIsPlaying(music));
