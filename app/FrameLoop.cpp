@@ -3,15 +3,16 @@
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
 
-void SetUpPlatform() {
+bool SetUpPlatform(bool windowed) {
   SetWindowCaption("");
   SetScreenMode(960, 540, 16, 60);
-  SetWindowedMode(1);
-  StartPlatform();
+  SetWindowedMode(windowed ? 1 : 0);
+  const bool started = StartPlatform() == 0;
   SetDrawTarget(BackBuffer);
   SetTextStyle(2);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
+  return started;
 }
 
 bool AdvanceFrame() {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/DataFiles.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
@@ -121,7 +122,7 @@ bool MakePicture(SDL_Surface* source, const SDL_Rect& area, bool colourKeyed, Pi
 
 SDL_Surface* LoadNormalised(const char* path, bool& colourKeyed) {
   if (!platform_internal::Running() || path == nullptr) return nullptr;
-  SDL_Surface* loaded = IMG_Load(path);
+  SDL_Surface* loaded = IMG_Load(platform_internal::FindDataFile(path).c_str());
   if (loaded == nullptr) return nullptr;
   SDL_Surface* normalised = NormalisedCopy(loaded, colourKeyed);
   SDL_FreeSurface(loaded);

@@ -4,9 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/DataFiles.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
@@ -57,14 +60,34 @@ int TakeChannels(int count) {
   return first;
 }
 
+bool OpenAudioDevice() {
+  const platform_internal::QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(SampleRate, MIX_DEFAULT_FORMAT, 2, ChunkFrames) != 0) {
+    const std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetError("%s", reason.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace platform_internal {
 
+void PauseSounds(bool paused) {
+  if (!audio.open) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 void OpenAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  if (Mix_OpenAudio(SampleRate, MIX_DEFAULT_FORMAT, 2, ChunkFrames) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!OpenAudioDevice()) {
+    std::fprintf(stderr, "gachadive: no sound device (%s); the game runs silent\n", SDL_GetError());
     return;
   }
   Mix_AllocateChannels(0);
@@ -108,7 +131,7 @@ int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
       overlappingPlays > MaxOverlappingPlays) {
     return -1;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path);
+  Mix_Chunk* chunk = Mix_LoadWAV(platform_internal::FindDataFile(path).c_str());
   if (chunk == nullptr) return -1;
   const Sound sound{chunk, TakeChannels(overlappingPlays), overlappingPlays};
   const int handle = platform_internal::NewHandle();

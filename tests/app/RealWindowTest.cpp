@@ -40,16 +40,8 @@ Box Find(const WindowPicture& picture, std::uint32_t colour) {
   return box;
 }
 
-// Grabs the window until the check passes or the time is up; the last picture grabbed.
-template <typename Check>
-WindowPicture GrabUntil(RealWindowGame& game, Check check) {
-  WindowPicture picture;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    picture = game.Grab();
-    if (picture.width == 960 && check(picture)) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  return picture;
+bool TitleShown(const WindowPicture& p) {
+  return p.width == 960 && Count(p, 560, 480, 960, 540, 0xFFFFFF) > 200;
 }
 
 TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
@@ -60,12 +52,7 @@ TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
   ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why)) << why;
   ASSERT_TRUE(game.WaitForWindow(20s));
 
-  WindowPicture picture;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    picture = game.Grab();
-    if (picture.width == 960 && Count(picture, 560, 480, 960, 540, 0xFFFFFF) > 200) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  const WindowPicture picture = game.GrabUntil(TitleShown);
   ASSERT_EQ(picture.width, 960);
   ASSERT_EQ(picture.height, 540);
   EXPECT_EQ(picture.At(100, 100), 0x0000C8u) << "the title picture";
@@ -78,36 +65,38 @@ TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
   EXPECT_EQ(*exitCode, 0);
 }
 
-}  // namespace
+// The diver's picture in a colour nothing else on the dive's screen has (the gauge is pure red
+// and pure green, the text white).
+constexpr std::uint32_t DiverRgb = 0xFF00FF;
 
 TEST(RealWindow, EnterStartsTheDiveAndAHeldArrowMovesTheDiver) {
-  constexpr std::uint32_t DiverRgb = 0xFF0000;
   TestFolder folder;
   folder.WritePng("Graph/back.png", 9600, 540, Filled(9600, 540, {0, 0, 64, 255}));
-  folder.WritePng("Graph/bikini.png", 128, 64, Filled(128, 64, {255, 0, 0, 255}));
+  folder.WritePng("Graph/bikini.png", 128, 64, Filled(128, 64, {255, 0, 255, 255}));
   RealWindowGame game;
   std::string why;
   ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why)) << why;
   ASSERT_TRUE(game.WaitForWindow(20s));
-  GrabUntil(game, [](const WindowPicture& p) { return Count(p, 560, 480, 960, 540, 0xFFFFFF) > 200; });
+  ASSERT_TRUE(TitleShown(game.GrabUntil(TitleShown)));
 
+  auto diverShown = [](const WindowPicture& p) {
+    return p.width == 960 && Find(p, DiverRgb).pixels > 1000;
+  };
   game.PressKey(XK_Return, true);
-  std::this_thread::sleep_for(100ms);
+  const WindowPicture diving = game.GrabUntil(diverShown);
   game.PressKey(XK_Return, false);
-  const WindowPicture diving =
-      GrabUntil(game, [](const WindowPicture& p) { return Find(p, DiverRgb).pixels > 1000; });
   const Box before = Find(diving, DiverRgb);
   ASSERT_GT(before.pixels, 1000) << "the diver on the dive's first screen";
   EXPECT_NEAR(before.CentreX(), 120, 4);
 
+  // Held until the diver has gone a long way, however slowly a loaded machine runs the game.
+  auto movedOn = [&](const WindowPicture& p) {
+    return diverShown(p) && Find(p, DiverRgb).CentreX() > before.CentreX() + 100;
+  };
   game.PressKey(XK_Right, true);
-  std::this_thread::sleep_for(500ms);
+  const WindowPicture moved = game.GrabUntil(movedOn);
   game.PressKey(XK_Right, false);
-  const WindowPicture moved = GrabUntil(game, [&](const WindowPicture& p) {
-    return Find(p, DiverRgb).CentreX() > before.CentreX() + 100;
-  });
-  const Box after = Find(moved, DiverRgb);
-  EXPECT_GT(after.CentreX(), before.CentreX() + 100) << "Right held for half a second";
+  ASSERT_TRUE(movedOn(moved)) << "Right held";
   EXPECT_NE(moved.At(before.CentreX(), 300), DiverRgb) << "the diver has left its place";
 
   game.CloseWindow();
@@ -115,3 +104,62 @@ TEST(RealWindow, EnterStartsTheDiveAndAHeldArrowMovesTheDiver) {
   ASSERT_TRUE(exitCode.has_value());
   EXPECT_EQ(*exitCode, 0);
 }
+
+// On a 2560 x 1440 screen the window opens at twice the picture's size; made wider than the
+// picture's shape, it shows the picture scaled to its height with bars at the sides, and a click
+// on a continue button lands on the button wherever the scaling put it.
+TEST(RealWindow, AScaledWindowKeepsThePictureShapeAndItsButtonsTakeClicks) {
+  constexpr std::uint32_t PanelRgb = 0x00C800;
+  TestFolder folder;
+  folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
+  folder.WritePng("Graph/gameover.png", 560, 320, Filled(560, 320, {0, 200, 0, 255}));
+  RealWindowGame game;
+  std::string why;
+  GameLaunch launch;
+  launch.screen = "2560x1440x24";
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  const WindowPicture title = game.GrabUntil(
+      [](const WindowPicture& p) { return p.width == 1920 && p.At(200, 200) == 0x0000C8; });
+  ASSERT_EQ(title.width, 1920) << "the largest whole multiple within 85 % of the screen";
+  ASSERT_EQ(title.height, 1080);
+
+  // Right held into the submarine takes all the air.
+  auto panelAt = [&](int x, int y) {
+    return [=](const WindowPicture& p) { return p.width > x && p.height > y && p.At(x, y) == PanelRgb; };
+  };
+  game.PressKey(XK_Return, true);
+  game.GrabUntil([](const WindowPicture& p) { return p.width == 1920 && p.At(200, 200) != 0x0000C8; });
+  game.PressKey(XK_Return, false);
+  game.PressKey(XK_Right, true);
+  const WindowPicture outOfAir = game.GrabUntil(panelAt(960, 540));
+  game.PressKey(XK_Right, false);
+  ASSERT_EQ(outOfAir.At(960, 540), PanelRgb) << "the out-of-air panel";
+
+  // 2000 x 1000: the picture is 1000 / 540 times its size, centred between bars 111 wide.
+  game.Resize(2000, 1000);
+  const double scale = 1000.0 / 540;
+  const int barWidth = static_cast<int>((2000 - 960 * scale) / 2);
+  const WindowPicture scaled = game.GrabUntil([&](const WindowPicture& p) {
+    return p.width == 2000 && p.height == 1000 && panelAt(1000, 500)(p) && p.At(barWidth - 3, 500) == 0;
+  });
+  ASSERT_EQ(scaled.width, 2000);
+  EXPECT_EQ(scaled.At(barWidth - 3, 500), 0u) << "a bar beside the picture";
+  EXPECT_EQ(scaled.At(static_cast<int>(barWidth + 210 * scale), 500), PanelRgb)
+      << "the panel's left edge, game x 200, where the scaling puts it";
+
+  // The left button's middle, game (395, 337), in window pixels.
+  game.MovePointer(static_cast<int>(barWidth + 395 * scale), static_cast<int>(337 * scale));
+  game.PressLeftButton(true);
+  const WindowPicture revived =
+      game.GrabUntil([&](const WindowPicture& p) { return p.width == 2000 && !panelAt(1000, 500)(p); });
+  game.PressLeftButton(false);
+  EXPECT_NE(revived.At(1000, 500), PanelRgb) << "the click bought a continue: the panel is gone";
+
+  game.CloseWindow();
+  const auto exitCode = game.WaitForExit(20s);
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0);
+}
+
+}  // namespace
