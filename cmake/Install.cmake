@@ -28,6 +28,10 @@ add_custom_target(gachadive_dist ALL
   DEPENDS ${dist_built}/gachadive.png ${dist_built}/gachadive.6.gz ${dist_built}/changelog.gz)
 
 install(TARGETS gachadive RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in games/: the game is there too, as a link to the one in bin/.
+file(MAKE_DIRECTORY ${dist_built}/games)
+file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/gachadive ${dist_built}/games/gachadive SYMBOLIC)
+install(FILES ${dist_built}/games/gachadive DESTINATION games)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Graph ${CMAKE_BINARY_DIR}/img ${CMAKE_BINARY_DIR}/music
         DESTINATION ${CMAKE_INSTALL_DATADIR}/gachadive)
 install(FILES ${dist_sources}/gachadive.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
