@@ -3,6 +3,8 @@
 
 #include <X11/keysym.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "support/RealWindow.h"
@@ -159,6 +161,64 @@ TEST(RealWindow, AScaledWindowKeepsThePictureShapeAndItsButtonsTakeClicks) {
   game.CloseWindow();
   const auto exitCode = game.WaitForExit(20s);
   ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0);
+}
+
+// The last tenth of a second the game's sound device was given, read from SDL's "disk" driver,
+// which writes what it plays to a file at the pace of a real card: true when it is all silence.
+std::optional<bool> LastTenthSilent(const std::string& file) {
+  constexpr std::uintmax_t TenthOfASecond = 4410 * 4;  // 16-bit stereo frames at 44.1 kHz
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size < TenthOfASecond) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>((size - TenthOfASecond) / 4 * 4));
+  std::vector<char> bytes(TenthOfASecond);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte == 0; });
+}
+
+template <typename Check>
+bool WaitFor(Check check, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+TEST(RealWindow, TheMusicHoldsWhileTheWindowIsInTheBackgroundAndPlaysOnAfter) {
+  TestFolder folder;
+  folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
+  folder.WriteWav("music/title.wav", 3.0);
+  const std::string played = folder.File("played.raw");
+  GameLaunch launch;
+  launch.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", played}};
+  RealWindowGame game;
+  std::string why;
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  auto playing = [&] { return LastTenthSilent(played) == false; };
+  auto silent = [&] { return LastTenthSilent(played) == true; };
+  ASSERT_TRUE(WaitFor(playing, 30s)) << "the title music plays";
+
+  // The game counts the focus as lost only once it has had it: until the music stops, give the
+  // focus back and take it away again.
+  bool held = false;
+  for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+    game.FocusGame();
+    ASSERT_TRUE(WaitFor(playing, 30s));
+    game.FocusElsewhere();
+    held = WaitFor(silent, 5s);
+  }
+  ASSERT_TRUE(held) << "the music goes on while the window is in the background";
+  game.FocusGame();
+  EXPECT_TRUE(WaitFor(playing, 30s)) << "the music plays on once the window is back in front";
+
+  game.CloseWindow();
+  const auto exitCode = game.WaitForExit(20s);
+  ASSERT_TRUE(exitCode.has_value()) << "a held game still closes";
   EXPECT_EQ(*exitCode, 0);
 }
 

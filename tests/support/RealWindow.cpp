@@ -177,6 +177,16 @@ void RealWindowGame::Resize(int width, int height) {
   XSync(display, False);
 }
 
+void RealWindowGame::FocusElsewhere() {
+  XSetInputFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+  XSync(display, False);
+}
+
+void RealWindowGame::FocusGame() {
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+}
+
 void RealWindowGame::CloseWindow() {
   XEvent event{};
   event.xclient.type = ClientMessage;

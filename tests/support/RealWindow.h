@@ -52,6 +52,9 @@ class RealWindowGame {
   void MovePointer(int x, int y);
   void PressLeftButton(bool down);
   void Resize(int width, int height);
+  // The keyboard focus taken from the game (to the screen's root window), and given back.
+  void FocusElsewhere();
+  void FocusGame();
   void CloseWindow();
   std::optional<int> WaitForExit(std::chrono::seconds limit);  // exit code, if it ended
 
