@@ -27,6 +27,7 @@ constexpr auto CatchUpLimit = 4 * FramePeriod;
 constexpr double FirstWindowShare = 0.85;
 // The class desktops match the window to the game's .desktop file and icon by.
 constexpr const char* WindowClass = "gachadive";
+constexpr int LeftAltKey = 0x38, RightAltKey = 0xB8;  // DirectInput codes, as IsKeyDown takes
 
 struct WindowSettings {
   std::string caption;
@@ -65,13 +66,17 @@ void SetFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(frame.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool IsEnterKey(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
+bool IsEnterKey(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
 
 // F11 and Alt+Enter switch between the window and borderless full screen, Esc leaves full
 // screen. The Enter of Alt+Enter is the window's, never the game's: it must not start a dive.
 bool HandleWindowKey(const SDL_KeyboardEvent& key) {
   const SDL_Scancode code = key.keysym.scancode;
-  const bool altHeld = (key.keysym.mod & KMOD_ALT) != 0 || IsKeyDown(0x38) != 0 || IsKeyDown(0xB8) != 0;
+  // The platform's own key state as well as SDL's: sent events leave SDL's modifiers alone.
+  const bool altHeld = (key.keysym.mod & KMOD_ALT) != 0 || IsKeyDown(LeftAltKey) != 0 ||
+                       IsKeyDown(RightAltKey) != 0;
   const bool toggle = code == SDL_SCANCODE_F11 || (IsEnterKey(code) && altHeld);
   if (key.type == SDL_KEYDOWN && toggle) {
     if (key.repeat == 0) SetFullscreen(!Fullscreen());
@@ -116,8 +121,9 @@ SDL_Point FirstWindowSize() {
   if (frame.headless || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     return {settings.width, settings.height};
   }
-  const int scale = std::max(1, static_cast<int>(std::min(usable.w * FirstWindowShare / settings.width,
-                                                          usable.h * FirstWindowShare / settings.height)));
+  const double fits = std::min(usable.w * FirstWindowShare / settings.width,
+                               usable.h * FirstWindowShare / settings.height);
+  const int scale = std::max(1, static_cast<int>(fits));
   return {settings.width * scale, settings.height * scale};
 }
 
