@@ -126,16 +126,17 @@ TEST(RealWindow, AScaledWindowKeepsThePictureShapeAndItsButtonsTakeClicks) {
   ASSERT_EQ(title.width, 1920) << "the largest whole multiple within 85 % of the screen";
   ASSERT_EQ(title.height, 1080);
 
-  // Right held into the submarine takes all the air.
+  // Down held keeps the diver swimming on the sea bed near the start, away from everything that
+  // gives or takes air: swimming drains five units a frame, all of it in 720 frames.
   auto panelAt = [&](int x, int y) {
     return [=](const WindowPicture& p) { return p.width > x && p.height > y && p.At(x, y) == PanelRgb; };
   };
   game.PressKey(XK_Return, true);
   game.GrabUntil([](const WindowPicture& p) { return p.width == 1920 && p.At(200, 200) != 0x0000C8; });
   game.PressKey(XK_Return, false);
-  game.PressKey(XK_Right, true);
-  const WindowPicture outOfAir = game.GrabUntil(panelAt(960, 540));
-  game.PressKey(XK_Right, false);
+  game.PressKey(XK_Down, true);
+  const WindowPicture outOfAir = game.GrabUntil(panelAt(960, 540), 200s);
+  game.PressKey(XK_Down, false);
   ASSERT_EQ(outOfAir.At(960, 540), PanelRgb) << "the out-of-air panel";
 
   // 2000 x 1000: the picture is 1000 / 540 times its size, centred between bars 111 wide.

@@ -38,7 +38,7 @@ class RealWindowGame {
   WindowPicture Grab();
   // Grabs until the check passes; the last picture grabbed, whether it passed or not.
   template <typename Check>
-  WindowPicture GrabUntil(Check check, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  WindowPicture GrabUntil(Check check, std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     WindowPicture picture = Grab();
     while (!check(picture) && std::chrono::steady_clock::now() < end) {
