@@ -2,6 +2,7 @@
 
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
+#include "scenes/SoundEffects.h"
 
 bool SetUpPlatform(bool windowed) {
   SetWindowCaption("");
@@ -12,6 +13,7 @@ bool SetUpPlatform(bool windowed) {
   SetTextStyle(2);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
+  sound_effects::Load();
   return started;
 }
 

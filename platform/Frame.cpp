@@ -243,8 +243,8 @@ int SetWindowedMode(int windowed) {
 int StartPlatform() {
   if (frame.running) return -1;
   if (frame.headless) {
-    // Set at every start (SDL_Quit forgets hints), and above the environment: a headless run
-    // never opens a window or a sound card, whatever SDL_VIDEODRIVER or SDL_AUDIODRIVER say.
+    // Set at every start: SDL_Quit forgets hints. Headless means headless: these win over
+    // SDL_VIDEODRIVER, SDL_AUDIODRIVER and SDL_RENDER_DRIVER in the environment.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);

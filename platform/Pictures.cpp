@@ -151,6 +151,21 @@ void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent
   SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
+// A surface without alpha takes the window's own pixel format where the renderer offers it: a copy
+// of it to the window is then a plain memory copy, not a conversion of every pixel.
+Uint32 SurfaceFormat(bool withAlpha) {
+  const Uint32 window = SDL_GetWindowPixelFormat(platform_internal::Window());
+  if (withAlpha || SDL_BYTESPERPIXEL(window) != 4 || SDL_ISPIXELFORMAT_ALPHA(window)) {
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(Renderer(), &info);
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == window) return window;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool Overlaps(const SDL_FRect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -294,15 +309,16 @@ int LoadGraphicCells(const char* path, int total, int columns, int rows, int cel
   return 0;
 }
 
-int MakeDrawSurface(int width, int height, int /*withAlpha*/) {
+int MakeDrawSurface(int width, int height, int withAlpha) {
   if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
+  const Uint32 format = SurfaceFormat(withAlpha != 0);
   Picture surface;
   surface.width = width;
   surface.height = height;
   surface.drawSurface = true;
   for (const SDL_Rect& area : SplitIntoTiles(width, height)) {
-    SDL_Texture* texture = SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(Renderer(), format, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
     if (texture == nullptr) {
       DestroyTiles(surface);
       return -1;
@@ -396,6 +412,14 @@ int ReleaseGraphic(int picture, int /*reserved*/) {
   }
   DestroyTiles(*found);
   pictures.erase(picture);
+  return 0;
+}
+
+int GetGraphicSize(int picture, int* width, int* height) {
+  const Picture* found = Find(picture);
+  if (found == nullptr) return -1;
+  if (width != nullptr) *width = found->width;
+  if (height != nullptr) *height = found->height;
   return 0;
 }
 

@@ -21,13 +21,14 @@ constexpr int BackBuffer = -2;
 int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
-int MakeDrawSurface(int width, int height, int withAlpha);
+int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
 int SetDrawTarget(int surface);  // also lifts any draw area
 int SetDrawArea(int x1, int y1, int x2, int y2);  // drawing reaches x1..x2-1, y1..y2-1 only
 int DrawGraphic(int x, int y, int picture, int transparent);
 int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, int transparent,
                        int mirror);
 int ReleaseGraphic(int picture, int reserved);
+int GetGraphicSize(int picture, int* width, int* height);  // 0, or -1 for a handle naming nothing
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled);
 unsigned MakeColour(int red, int green, int blue);
 

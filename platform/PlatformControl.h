@@ -45,7 +45,8 @@ struct Size {
 };
 Size PictureSize(int picture);  // 0 x 0 for a handle that names nothing
 int CountHeldSounds();
-bool SoundIsPlaying(int sound);
+bool SoundIsPlaying(int sound);  // false once a stop began its fade-out
+int CountSoundStarts(int sound);  // plays started since the sound was loaded
 bool AudioDeviceOpen();
 std::string TextFacePath();  // the font file that text is drawn with
 

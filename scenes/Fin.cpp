@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
+#include "scenes/SoundEffects.h"
 
 // Silent: both scenes that lead here stop their music before they leave.
 void Fin::Initialize() {
@@ -17,7 +18,10 @@ void Fin::Finalize() {
 }
 
 void Fin::Update() {
-  if (!enterHeld && IsKeyDown(KeyEnter) > 0) changer->ChangeScene(SceneId::Start);
+  if (!enterHeld && IsKeyDown(KeyEnter) > 0) {
+    sound_effects::Play(SoundEffect::EndingEnter);
+    changer->ChangeScene(SceneId::Start);
+  }
   enterHeld = IsKeyDown(KeyEnter) > 0;
 }
 

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <numeric>
 
 #include "input/InputQueries.h"
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
+#include "scenes/SoundEffects.h"
 #include "scenes/StageLayout.h"
 
 namespace {
@@ -34,6 +37,19 @@ constexpr int SquidCycle = 360;    // frames of one bob:
 constexpr int SquidDiveEnd = 180;  // down while the cycle is at 0..180, up at 181..359
 constexpr int SubmarineRadius = 70, SubmarineSpeed = 5;
 constexpr int SubmarineTriggerX = 480;  // the diver standing exactly here sets it moving
+
+// Months of one dive must not overflow. The squid sinks 4 pixels a bob until it lies a billion
+// pixels down, deeper than 2^31 frames of play take it (24 million) and far out of reach.
+constexpr int SquidDeepest = 1'000'000'000;
+// Animation counts are read in cycles of 20 and 48 frames (the cells) and 360 (the squid's bob).
+// At the largest int a count steps back by a multiple of all three, so every value up to there,
+// and every cell and bob after it, is what an endless count would give.
+constexpr int CountCycle = std::lcm(std::lcm(20, 48), SquidCycle);
+constexpr int CountRewind = std::numeric_limits<int>::max() / CountCycle * CountCycle;
+
+int NextCount(int count) {
+  return count < std::numeric_limits<int>::max() ? count + 1 : count - CountRewind + 1;
+}
 
 constexpr int ContinueCost = 5;
 constexpr int ContinueTop = 316, ContinueBottom = 358;  // window pixels, bounds inclusive
@@ -148,6 +164,7 @@ void S_Game::Update() {
   MoveSquid();
   MoveSubmarine();
   if (diver.x > stage_layout::GoalX) {
+    if (!cleared) sound_effects::Play(SoundEffect::Goal);
     cleared = true;
     diver.speed = 0;
     UpdateGoal();
@@ -179,20 +196,23 @@ void S_Game::BreatheAndMeetCreatures() {
       CircleHit(squid.x, squid.y, diver.x, diver.y, squid.radius, diver.radius)) {
     diver.oxygen -= SquidBite;
     diver.invincible = true;
+    sound_effects::Play(SoundEffect::SquidTouch);
   }
   // The submarine takes all the air but grants no invincibility; its timer still starts at 1.
   if (!diver.invincible &&
       CircleHit(submarine.x, submarine.y, diver.x, diver.y, submarine.radius, diver.radius)) {
     diver.oxygen -= SubmarineCrash;
     diver.invincibleTimer = 1;
+    sound_effects::Play(SoundEffect::SubmarineCrash);
   }
   if (diver.invincibleTimer == InvincibleFrames) {
     diver.invincible = false;
     diver.invincibleTimer = 0;
   }
-  diver.frame += 1;
+  diver.frame = NextCount(diver.frame);
   if (diver.invincible) diver.invincibleTimer += 1;
   diver.oxygen -= 1;
+  if (diver.oxygen <= 0) sound_effects::Play(SoundEffect::OutOfAir);  // there was air on entry
 }
 
 void S_Game::CollectStones() {
@@ -202,6 +222,7 @@ void S_Game::CollectStones() {
       if (CircleHit(diver.x, diver.y, pickup.x, pickup.y, diver.radius, pickup.radius)) {
         pickup.taken = true;
         StoneCount += stones;
+        sound_effects::Play(stones == OrbStones ? SoundEffect::OrbStone : SoundEffect::CardStone);
       }
     }
   };
@@ -216,21 +237,27 @@ void S_Game::CatchBubbles() {
     if (CircleHit(diver.x, diver.y, bubble.x, bubble.y, diver.radius, bubble.radius)) {
       diver.oxygen = std::min(diver.oxygen + BubbleAir, FullOxygen);
       bubble.taken = true;
+      sound_effects::Play(SoundEffect::Bubble);
     }
   }
 }
 
-// Down for 181 frames, up for 179: each bob ends 4 pixels deeper than it began, without bound.
+// Down for 181 frames, up for 179: each bob ends 4 pixels deeper than it began, until the squid
+// reaches the deepest point and bobs just above it.
 void S_Game::MoveSquid() {
   const int phase = squid.counter % SquidCycle;
-  if (phase <= SquidDiveEnd) squid.y += squid.speed;
+  if (phase <= SquidDiveEnd) squid.y = std::min(squid.y, SquidDeepest - squid.speed) + squid.speed;
   if (phase > SquidDiveEnd) squid.y -= squid.speed;
-  squid.counter += 1;
+  squid.counter = NextCount(squid.counter);
 }
 
+// Once started the submarine heads left for good, some 83 days of play out, until one more step
+// would leave the range of an int: there it stops.
 void S_Game::MoveSubmarine() {
   if (diver.x == SubmarineTriggerX) submarineStarted = true;
-  if (submarineStarted) submarine.x -= submarine.speed;
+  if (submarineStarted && submarine.x >= std::numeric_limits<int>::min() + submarine.speed) {
+    submarine.x -= submarine.speed;
+  }
 }
 
 // Enter is read as held: an Enter already down when the goal is reached leaves at once.
@@ -256,6 +283,7 @@ void S_Game::UpdateOutOfOxygen() {
   if (clicked || IsKeyPressed(KeyEnter)) {
     StoneCount -= ContinueCost;  // taken whatever is held: the count may go below 0
     Revive();
+    sound_effects::Play(SoundEffect::ContinueBought);
   }
 }
 

@@ -103,9 +103,6 @@ class S_Game : public BaseScene {
   void UpdateGoal();
   void UpdateOutOfOxygen();
   void Revive();
-
-  void DrawStage(const Camera& camera);
-  void DrawHud();
 };
 
 Camera CameraOn(const Diver& diver, int worldWidth, int worldHeight);

@@ -1,8 +1,9 @@
-// The dive's drawing: the whole stage into the stage surface, the window's part of it around the
-// diver onto the back buffer, then the oxygen gauge, the stone count and the messages.
+// The dive's drawing: the stage around the diver onto the back buffer, then the oxygen gauge, the
+// stone count and the messages.
 #include <algorithm>
 
 #include "platform/Platform.h"
+#include "scenes/DiveDrawing.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
 #include "scenes/S_Game.h"
@@ -39,59 +40,61 @@ int GaugeTop(int oxygen) { return static_cast<int>(GaugeBottom - oxygen * 0.1); 
 void S_Game::Draw() {
   BaseScene::Draw();
   const Camera camera = CameraOn(diver, worldWidth, worldHeight);
-  DrawStage(camera);
-  DrawGraphic(-camera.x, -camera.y, stageSurface, 0);
-  DrawHud();
+  DrawStageComposed(stageSurface, DiveStageFrame(*this), camera.x, camera.y);
+  DrawDiveHud(*this);
 }
 
-// Back to front: backdrop, squid, submarine, rocks, diver, bubbles, cards, orbs. The backdrop
-// covers the previous frame; nothing else clears the surface.
-void S_Game::DrawStage(const Camera& camera) {
-  SetDrawTarget(stageSurface);
-  // Only the camera's part of the stage is ever shown: drawing the other nine screens would cost
-  // a software renderer most of a frame.
-  SetDrawArea(camera.x, camera.y, camera.x + WindowWidth, camera.y + WindowHeight);
-  DrawCentred(worldWidth / 2, worldHeight / 2, 1.0, 0.0, backgroundPicture);
-  DrawCentred(squid.x, squid.y, 1.0, 0.0, squidPictures[TwoCellIndex(squid.counter)]);
-  DrawCentred(submarine.x, submarine.y, SubmarineScale, 0.0, submarinePicture);
-  for (const Rock& rock : rocks) DrawCentred(rock.x, rock.y, rock.scale, rock.angle, rockPicture);
+StageFrame DiveStageFrame(const S_Game& dive) {
+  StageFrame frame;
+  frame.backdrop = {dive.worldWidth / 2, dive.worldHeight / 2, 1.0, 0.0, dive.backgroundPicture};
+  frame.underRocks = {
+      {dive.squid.x, dive.squid.y, 1.0, 0.0, dive.squidPictures[TwoCellIndex(dive.squid.counter)]},
+      {dive.submarine.x, dive.submarine.y, SubmarineScale, 0.0, dive.submarinePicture}};
+  for (const Rock& rock : dive.rocks) {
+    frame.rocks.push_back({rock.x, rock.y, rock.scale, rock.angle, dive.rockPicture});
+  }
+  const Diver& diver = dive.diver;
   if (!diver.invincible || diver.invincibleTimer % BlinkPeriod < BlinkPeriod / 2) {
     // The picture faces left: it is mirrored unless Left is held.
     const int mirror = IsKeyDown(KeyLeft) > 0 ? 0 : 1;
-    DrawGraphicCentred(diver.x, diver.y, 1.0, 0.0, diverPictures[TwoCellIndex(diver.frame)], 1,
-                       mirror);
+    frame.overRocks.push_back(
+        {diver.x, diver.y, 1.0, 0.0, dive.diverPictures[TwoCellIndex(diver.frame)], mirror});
   }
-  for (const Pickup& bubble : bubbles) {
+  for (const Pickup& bubble : dive.bubbles) {
     if (bubble.taken) continue;
-    for (int layer = 0; layer < BubbleLayers; ++layer) {
-      DrawCentred(bubble.x, bubble.y, 1.0, 0.0, bubblePictures[FourCellIndex(diver.frame)]);
+    const StageSprite layer{bubble.x, bubble.y, 1.0, 0.0,
+                            dive.bubblePictures[FourCellIndex(diver.frame)]};
+    frame.overRocks.insert(frame.overRocks.end(), BubbleLayers, layer);
+  }
+  for (const Pickup& card : dive.itunecards) {
+    if (!card.taken) frame.overRocks.push_back({card.x, card.y, 1.0, 0.0, dive.itunecardPicture});
+  }
+  for (const Pickup& card : dive.googleplaycards) {
+    if (!card.taken) {
+      frame.overRocks.push_back({card.x, card.y, 1.0, 0.0, dive.googleplaycardPicture});
     }
   }
-  for (const Pickup& card : itunecards) {
-    if (!card.taken) DrawCentred(card.x, card.y, 1.0, 0.0, itunecardPicture);
+  for (const Pickup& orb : dive.orbs) {
+    if (!orb.taken) frame.overRocks.push_back({orb.x, orb.y, OrbScale, 0.0, dive.orbPicture});
   }
-  for (const Pickup& card : googleplaycards) {
-    if (!card.taken) DrawCentred(card.x, card.y, 1.0, 0.0, googleplaycardPicture);
-  }
-  for (const Pickup& orb : orbs) {
-    if (!orb.taken) DrawCentred(orb.x, orb.y, OrbScale, 0.0, orbPicture);
-  }
-  SetDrawTarget(BackBuffer);
+  return frame;
 }
 
-void S_Game::DrawHud() {
+void DrawDiveHud(const S_Game& dive) {
   const unsigned white = MakeColour(255, 255, 255);
-  if (diver.oxygen <= 0) DrawCentred(WindowWidth / 2, WindowHeight / 2, 1.0, 0.0, gameoverPicture);
-  if (!cleared) {
-    DrawCentred((GaugeLeft + GaugeRight) / 2, WindowHeight / 2, 1.0, 0.0, gaugePicture);
+  if (dive.diver.oxygen <= 0) {
+    DrawCentred(WindowWidth / 2, WindowHeight / 2, 1.0, 0.0, dive.gameoverPicture);
+  }
+  if (!dive.cleared) {
+    DrawCentred((GaugeLeft + GaugeRight) / 2, WindowHeight / 2, 1.0, 0.0, dive.gaugePicture);
     DrawRectangle(GaugeLeft, GaugeTopRow, GaugeRight, GaugeBottom, MakeColour(255, 0, 0), 1);
-    if (diver.oxygen >= 0) {
-      DrawRectangle(GaugeLeft, GaugeTop(diver.oxygen), GaugeRight, GaugeBottom,
+    if (dive.diver.oxygen >= 0) {
+      DrawRectangle(GaugeLeft, GaugeTop(dive.diver.oxygen), GaugeRight, GaugeBottom,
                     MakeColour(0, 255, 0), 1);
     }
   }
   DrawFormattedText(700, 30, white, "stone:%d", StoneCount);
-  if (diver.x > stage_layout::GoalX) {
+  if (dive.diver.x > stage_layout::GoalX) {
     DrawFormattedText(440, 250, white, "CLEAR!");
     DrawFormattedText(400, 290, white, "PUSH ENTER KEY");
   }

@@ -1,9 +1,12 @@
 // The gacha's rules. Its drawing is in S_ResultDraw.cpp.
 #include "scenes/S_Result.h"
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
+#include "scenes/SoundEffects.h"
 
 namespace {
 
@@ -11,6 +14,34 @@ constexpr int TenDraw = 10;
 constexpr int FramesPerCard = 45;
 constexpr int HighestResult = 99;  // results 0..99: 0 is SSR, 1..14 SR, the rest R
 constexpr int SsrResult = 0;
+constexpr int HighestSr = 14;  // as S_ResultDraw.cpp tells SR cards from R cards
+
+// The slots whose cards Draw shows, one bit each: card i once the timer reaches i * revealStep.
+unsigned CardsShown(const S_Result& gacha) {
+  const int slots = gacha.revealSkipped && !gacha.finished ? gacha.singleDraws
+                                                           : static_cast<int>(gacha.results.size());
+  unsigned shown = 0;
+  for (int slot = 0; slot < slots; ++slot) {
+    if (gacha.results[slot] >= 0 && gacha.revealTimer >= slot * gacha.revealStep) shown |= 1u << slot;
+  }
+  return shown;
+}
+
+SoundEffect RevealSound(std::int32_t result) {
+  if (result == SsrResult) return SoundEffect::SsrShown;
+  return result <= HighestSr ? SoundEffect::SrShown : SoundEffect::CardShown;
+}
+
+// One sound for the cards that turn up in this frame: the rarest one's.
+void PlayCardsTurnedUp(const S_Result& gacha, unsigned shownBefore) {
+  const unsigned turnedUp = CardsShown(gacha) & ~shownBefore;
+  if (turnedUp == 0) return;
+  SoundEffect effect = SoundEffect::CardShown;
+  for (int slot = 0; slot < static_cast<int>(gacha.results.size()); ++slot) {
+    if ((turnedUp & 1u << slot) != 0) effect = std::max(effect, RevealSound(gacha.results[slot]));
+  }
+  sound_effects::Play(effect);
+}
 
 }  // namespace
 
@@ -38,6 +69,8 @@ void S_Result::Finalize() {
 
 // One press may both leave and draw: leaving is only asked for here, and happens next frame.
 void S_Result::Update() {
+  const unsigned shownBefore = CardsShown(*this);
+  const std::int32_t timerBefore = revealTimer;
   const bool pressed = !enterHeld && IsKeyDown(KeyEnter) > 0;
   if (pressed && (finished || revealSkipped)) {
     StopSoundHandle(music);
@@ -46,6 +79,8 @@ void S_Result::Update() {
   if (pressed) DrawStep();
   enterHeld = IsKeyDown(KeyEnter) > 0;
   revealTimer += 1;
+  // A draw starts the timer again: every card then shown is a new one.
+  PlayCardsTurnedUp(*this, revealTimer > timerBefore ? shownBefore : 0u);
 }
 
 void S_Result::DrawStep() {
@@ -73,6 +108,7 @@ void S_Result::DrawStep() {
 }
 
 void S_Result::DrawResults(int count) {
+  if (count > 0) sound_effects::Play(SoundEffect::Draw);
   for (int slot = 0; slot < count; ++slot) {
     results[slot] = RandomUpTo(HighestResult);
     if (results[slot] == SsrResult) SsrCount += 1;

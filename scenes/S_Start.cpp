@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
+#include "scenes/SoundEffects.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void S_Start::Finalize() {
 void S_Start::Update() {
   if (!enterHeld && IsKeyDown(KeyEnter) > 0) {
     StopSoundHandle(music);
+    sound_effects::Play(SoundEffect::TitleEnter);
     changer->ChangeScene(SceneId::Game);
   }
   enterHeld = IsKeyDown(KeyEnter) > 0;

@@ -1,11 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "support/ReplayRun.h"
 #include "tools/replay/Script.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string errors;
+};
+
+// The runner with exactly these arguments (and environment assignments before them), in the
+// folder; what it writes to standard output goes to stdout.txt unless the arguments redirect it.
+Outcome RunInFolder(const TestFolder& folder, const std::string& arguments,
+                    const std::string& environment = "") {
+  const std::string command = "cd '" + folder.Path().string() + "' && env " + environment + " '" +
+                              GACHADIVE_REPLAY "' > stdout.txt " + arguments + " 2> errors.txt";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(folder.Path() / "errors.txt")};
+}
 
 struct BadLine {
   const char* script;
@@ -16,17 +44,26 @@ struct BadLine {
 TEST(ReplayScript, MalformedLineIsNamedAndNoFrameRuns) {
   const BadLine cases[] = {
       {"10\n5 Space\n", 2, "unknown key 'Space'"},
+      {"10\r5 Space\r", 2, "unknown key 'Space'"},    // CR alone ends a line
+      {"10\r\n5 Space\r\n", 2, "unknown key 'Space'"},
+      {"10\r\n\r\n\r5 Space", 4, "unknown key 'Space'"},
       {"# comment\n\n0\n", 3, "positive"},
       {"-3 Enter\n", 1, "positive"},
+      {"-99999999999\n", 1, "positive"},
+      {"2147483648 Right\n", 1, "frame count: '2147483648' is too large (at most 2147483647)"},
       {"mouse 10\n", 1, "mouse takes"},
-      {"seed -1\n", 1, "seed takes"},
+      {"mouse 10 4000000000\n", 1, "mouse Y: '4000000000' is too large"},
+      {"mouse x 10\n", 1, "mouse X: 'x' is not a whole number"},
+      {"seed -1\n", 1, "seed: '-1' is too small (at least 0)"},
+      {"seed 4294967296\n", 1, "seed: '4294967296' is too large (at most 4294967295)"},
+      {"seed 12abc\n", 1, "seed: '12abc' is not a whole number"},
       {"shot ../outside\n", 1, "shot takes"},
-      {"jump\n", 1, "positive"},
+      {"jump\n", 1, "'jump' is neither a directive"},
   };
   for (const BadLine& c : cases) {
     TestFolder folder;
     const ReplayResult run = RunReplay(folder, c.script);
-    EXPECT_NE(run.exitCode, 0) << c.script;
+    EXPECT_EQ(run.exitCode, 1) << c.script;
     EXPECT_TRUE(run.trace.empty()) << c.script;
     EXPECT_NE(run.errors.find("script.txt:" + std::to_string(c.line) + ":"), std::string::npos)
         << run.errors;
@@ -34,12 +71,29 @@ TEST(ReplayScript, MalformedLineIsNamedAndNoFrameRuns) {
   }
 }
 
+TEST(ReplayScript, LongOrUnprintableBadWordsAreEchoedCutAndPlain) {
+  const std::string longWord(5000, 'W');
+  const std::string cases[] = {"5 " + longWord + "\n", longWord + "\n", "5 Up\x1b[2J\x07\n",
+                               "5 " + std::string(300, '\x01') + "\n"};
+  for (const std::string& script : cases) {
+    TestFolder folder;
+    const ReplayResult run = RunReplay(folder, script);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_LT(run.errors.size(), 160u) << run.errors;
+    for (char c : run.errors) {
+      EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(c) << " in " << run.errors;
+    }
+  }
+}
+
 TEST(ReplayScript, DirectivesAreReadWithTheirValues) {
-  const auto parsed = replay::ParseScript("seed 42  # fixed\nmouse -5 600\n3 Left Click Up\nshot dive-1\n");
+  const auto parsed =
+      replay::ParseScript("seed 4294967295  # fixed\rmouse -5 600\r\n3 Left Click Up\nshot dive-1");
   const auto& script = std::get<replay::Script>(parsed);
   ASSERT_EQ(script.directives.size(), 4u);
-  EXPECT_EQ(std::get<replay::FixSeed>(script.directives[0]).seed, 42u);
+  EXPECT_EQ(std::get<replay::FixSeed>(script.directives[0]).seed, 4294967295u);
   EXPECT_EQ(std::get<replay::MovePointer>(script.directives[1]).x, -5);
+  EXPECT_EQ(std::get<replay::MovePointer>(script.directives[1]).y, 600);
   const auto& frames = std::get<replay::RunFrames>(script.directives[2]);
   EXPECT_EQ(frames.count, 3);
   EXPECT_EQ(frames.keysHeld, (std::vector<int>{203, 200}));
@@ -47,9 +101,81 @@ TEST(ReplayScript, DirectivesAreReadWithTheirValues) {
   EXPECT_EQ(std::get<replay::TakeShot>(script.directives[3]).name, "dive-1");
 }
 
+struct BadCommand {
+  const char* arguments;
+  int exitCode;
+  const char* says;
+};
+
+TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
+  const BadCommand cases[] = {
+      {"--seed abc script.txt", 2, "--seed: 'abc' is not a whole number"},
+      {"--seed 4294967296 script.txt", 2, "--seed: '4294967296' is too large"},
+      {"--seed -1 script.txt", 2, "--seed: '-1' is too small"},
+      {"--seed", 2, "--seed needs a value"},
+      {"--frames 3 script.txt", 2, "unexpected '--frames'"},
+      {"", 2, "no script given"},
+      {"folder", 2, "cannot read folder: a folder"},
+      {"missing.txt", 2, "cannot read missing.txt"},
+      {"--trace folder script.txt", 2, "cannot write folder"},
+      {"--trace /dev/full script.txt", 1, "cannot write the trace to /dev/full"},
+      {"--trace no-such-folder/trace.jsonl script.txt", 2, "cannot write no-such-folder/trace"},
+      {"--trace trace.jsonl --shots no-such-folder script.txt", 1,
+       "cannot write no-such-folder/title.png"},
+      {"--trace trace.jsonl --shots script.txt script.txt", 1, "cannot write script.txt/title.png"},
+      {"script.txt > /dev/full", 1, "cannot write the trace to standard output"},
+  };
+  for (const BadCommand& c : cases) {
+    TestFolder folder;
+    fs::create_directories(folder.Path() / "folder");
+    std::ofstream(folder.File("script.txt")) << "200\nshot title\n";
+    const Outcome run = RunInFolder(folder, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.errors;
+    const std::string reason = run.errors.substr(0, run.errors.find('\n'));
+    EXPECT_NE(reason.find(c.says), std::string::npos) << c.arguments << ": " << run.errors;
+  }
+}
+
+TEST(ReplayCommandLine, TraceNamingTheScriptIsRefusedBeforeAnythingIsWritten) {
+  const char* traces[] = {"script.txt", "./script.txt", "folder/../script.txt", "link.txt",
+                          "hard-link.txt", "$PWD/script.txt"};
+  for (const char* trace : traces) {
+    TestFolder folder;
+    fs::create_directories(folder.Path() / "folder");
+    const std::string script = "3\n";
+    std::ofstream(folder.File("script.txt")) << script;
+    fs::create_symlink("script.txt", folder.Path() / "link.txt");
+    fs::create_hard_link(folder.Path() / "script.txt", folder.Path() / "hard-link.txt");
+    const Outcome run = RunInFolder(folder, std::string("--trace ") + trace + " script.txt");
+    EXPECT_EQ(run.exitCode, 2) << trace;
+    EXPECT_NE(run.errors.find("would overwrite the script"), std::string::npos) << run.errors;
+    EXPECT_EQ(ReadText(folder.Path() / "script.txt"), script) << trace;
+  }
+}
+
+TEST(Replay, ShotReplacesALinkPlantedInTheShotsFolderInsteadOfWritingThroughIt) {
+  TestFolder folder;
+  fs::create_directories(folder.Path() / "shots");
+  std::ofstream(folder.File("outside.png")) << "keep";
+  fs::create_symlink("../outside.png", folder.Path() / "shots" / "title.png");
+  fs::create_symlink("../never-made.png", folder.Path() / "shots" / "dangling.png");
+
+  const ReplayResult run = RunReplay(folder, "4\nshot title\nshot dangling\n", "--shots shots");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(ReadText(folder.Path() / "outside.png"), "keep");
+  EXPECT_FALSE(fs::exists(folder.Path() / "never-made.png"));
+  for (const char* shot : {"title.png", "dangling.png"}) {
+    const fs::path path = folder.Path() / "shots" / shot;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << shot;
+    EXPECT_GT(fs::file_size(path), 1000u) << shot;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path() / "shots"), {}), 2)
+      << "no temporary file is left behind";
+}
+
 TEST(Replay, TracesEveryFrameAndWritesShots) {
   TestFolder folder;
-  std::filesystem::create_directories(folder.Path() / "shots");
+  fs::create_directories(folder.Path() / "shots");
   const ReplayResult run = RunReplay(folder, "4\nshot title\n2 Enter\n", "--seed 9 --shots shots");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ASSERT_EQ(run.trace.size(), 6u);
@@ -58,19 +184,27 @@ TEST(Replay, TracesEveryFrameAndWritesShots) {
   EXPECT_EQ(run.trace[0]["scene"], "S_Start");
   EXPECT_EQ(run.trace[0]["StoneCount"], 0);
   EXPECT_EQ(run.trace[0]["SsrCount"], 0);
-  EXPECT_GT(std::filesystem::file_size(folder.Path() / "shots" / "title.png"), 1000u);
+  EXPECT_GT(fs::file_size(folder.Path() / "shots" / "title.png"), 1000u);
 }
 
-TEST(Replay, RunsSilentWithoutAnyAudioDevice) {
+// The runner is headless whatever the environment asks for: no display, no sound card and no
+// driver named there changes what it plays, sound handles included.
+TEST(Replay, EnvironmentDriversChangeNothing) {
   TestFolder folder;
   folder.WriteWav("music/title.wav", 1.0);
-  const ReplayResult run = RunReplay(folder, "30 Enter\n30\n", "");
-  ASSERT_EQ(run.exitCode, 0);
-  setenv("SDL_AUDIODRIVER", "no-such-device", 1);
-  const ReplayResult silent = RunReplay(folder, "30 Enter\n30\n", "");
-  unsetenv("SDL_AUDIODRIVER");
-  EXPECT_EQ(silent.exitCode, 0) << silent.errors;
-  EXPECT_EQ(silent.trace.size(), 60u);
+  std::ofstream(folder.File("script.txt")) << "30 Enter\n30\n";
+  ASSERT_EQ(RunInFolder(folder, "--trace expected.jsonl script.txt").exitCode, 0);
+  const std::string expected = ReadText(folder.Path() / "expected.jsonl");
+  ASSERT_NE(expected.find(R"("heldSounds":1)"), std::string::npos) << "the title's music is held";
+
+  const char* environments[] = {"DISPLAY= SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER=no-such-driver",
+                                "SDL_AUDIODRIVER=alsa", "SDL_AUDIODRIVER=no-such-driver",
+                                "SDL_RENDER_DRIVER=opengl"};
+  for (const char* environment : environments) {
+    const Outcome run = RunInFolder(folder, "--trace trace.jsonl script.txt", environment);
+    EXPECT_EQ(run.exitCode, 0) << environment << ": " << run.errors;
+    EXPECT_EQ(ReadText(folder.Path() / "trace.jsonl"), expected) << environment;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "tools/replay/Runner.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -15,6 +20,29 @@ namespace replay {
 namespace {
 
 constexpr int LeftButton = 1;
+
+std::string TraceName(const RunOptions& options) {
+  return options.tracePath.empty() ? "standard output" : options.tracePath;
+}
+
+// Writes the shot to a fresh file beside its name and renames it into place, so that a link
+// planted under that name is replaced, never written through. Returns what went wrong, if anything.
+std::string WriteShot(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name + ".png";
+  std::string temporary = folder + "/." + name + ".png-XXXXXX";
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) return "cannot write " + path;
+  const mode_t mask = umask(0);  // a shot gets the permissions of any new file
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+  close(descriptor);
+  if (!platform_control::SaveBackBufferPng(temporary) ||
+      std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return "cannot write " + path;
+  }
+  return "";
+}
 
 // Presses and releases what differs between the keys held now and the keys the next frames hold.
 class HeldInput {
@@ -48,6 +76,7 @@ class Replay {
       sceneMgr.Update();
       sceneMgr.Draw();
       trace << TraceFrame(frame++, sceneMgr).dump() << '\n';
+      if (!trace) return false;
     }
     return true;
   }
@@ -63,11 +92,15 @@ class Replay {
   }
 
   bool operator()(const TakeShot& shot) {
-    const std::string path = options.shotsFolder + "/" + shot.name + ".png";
-    if (!platform_control::SaveBackBufferPng(path)) {
-      std::cerr << "gachadive-replay: cannot write " << path << "\n";
-    }
-    return true;
+    shotProblem = WriteShot(options.shotsFolder, shot.name);
+    return shotProblem.empty();
+  }
+
+  // Why the run stopped short, once a directive has failed.
+  std::string Problem() const {
+    if (!shotProblem.empty()) return shotProblem;
+    if (!trace) return "cannot write the trace to " + TraceName(options);
+    return "the platform stopped: frame " + std::to_string(frame) + " could not be run";
   }
 
   SceneMgr sceneMgr;
@@ -76,7 +109,8 @@ class Replay {
   const RunOptions& options;
   std::ostream& trace;
   HeldInput input;
-  int frame = 0;
+  std::int64_t frame = 0;
+  std::string shotProblem;
 };
 
 }  // namespace
@@ -96,15 +130,31 @@ int Run(const Script& script, const RunOptions& options) {
   platform_control::SetFramePacing(false);
   if (options.seed) platform_control::SeedRandom(*options.seed);
   SetUpPlatform();
-  {
+  std::string problem;
+  // Only a started platform clears; nothing has been drawn yet that clearing could lose.
+  if (ClearDrawTarget() != 0) {
+    problem = "the headless platform did not start: no frame can be run";
+  } else if (!platform_control::AudioDeviceOpen()) {
+    problem = "the headless sound device did not open: the trace would hold no sounds";
+  } else {
     Replay replay(options, trace);
     replay.sceneMgr.Initialize();
     for (const Directive& directive : script.directives) {
-      if (!std::visit(replay, directive)) break;
+      if (std::visit(replay, directive)) continue;
+      problem = replay.Problem();
+      break;
     }
   }
   EndPlatform();
   trace.flush();
+  if (traceFile.is_open()) traceFile.close();
+  if (problem.empty() && (!trace || traceFile.fail())) {
+    problem = "cannot write the trace to " + TraceName(options);
+  }
+  if (!problem.empty()) {
+    std::cerr << "gachadive-replay: " << problem << "\n";
+    return 1;
+  }
   return 0;
 }
 

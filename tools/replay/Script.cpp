@@ -1,6 +1,7 @@
 #include "tools/replay/Script.h"
 
 #include <charconv>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -10,14 +11,7 @@ namespace {
 const std::map<std::string, int> KeyCodes = {
     {"Enter", 28}, {"Up", 200}, {"Down", 208}, {"Left", 203}, {"Right", 205}};
 
-template <typename Number>
-std::optional<Number> ParseNumber(const std::string& word) {
-  Number value{};
-  const char* end = word.data() + word.size();
-  const auto [stop, error] = std::from_chars(word.data(), end, value);
-  if (error != std::errc{} || stop != end) return std::nullopt;
-  return value;
-}
+constexpr std::size_t LongestEcho = 24;
 
 bool IsFileNameSafe(const std::string& name) {
   if (name.empty()) return false;
@@ -29,35 +23,56 @@ bool IsFileNameSafe(const std::string& name) {
   return true;
 }
 
+// The number, or what is wrong with it after "what", which names the value.
+template <typename Number>
+std::variant<Number, std::string> ReadNumber(const std::string& word, const std::string& what) {
+  auto parsed = ParseNumber<Number>(word);
+  if (auto* problem = std::get_if<std::string>(&parsed)) *problem = what + ": " + *problem;
+  return parsed;
+}
+
 std::variant<Directive, std::string> ParseFrames(const std::vector<std::string>& words) {
-  const auto count = ParseNumber<int>(words[0]);
-  if (!count || *count <= 0) return "a frame count must be a positive whole number";
+  const std::string& countWord = words[0];
+  if (countWord.find_first_not_of("+-0123456789") != std::string::npos) {
+    return Quoted(countWord) + " is neither a directive (mouse, seed, shot) nor a frame count";
+  }
+  const auto count = ReadNumber<int>(countWord, "frame count");
+  const int* value = std::get_if<int>(&count);
+  if (value == nullptr && countWord[0] != '-') return std::get<std::string>(count);
+  if (value == nullptr || *value <= 0) {
+    return "a frame count must be a positive whole number, not " + Quoted(countWord);
+  }
   RunFrames frames;
-  frames.count = *count;
+  frames.count = *value;
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (words[i] == "Click") {
       frames.clickHeld = true;
     } else if (auto key = KeyCodes.find(words[i]); key != KeyCodes.end()) {
       frames.keysHeld.push_back(key->second);
     } else {
-      return "unknown key '" + words[i] + "' (keys: Enter Up Down Left Right Click)";
+      return "unknown key " + Quoted(words[i]) + " (keys: Enter Up Down Left Right Click)";
     }
   }
   return frames;
 }
 
+std::variant<Directive, std::string> ParseMouse(const std::vector<std::string>& words) {
+  if (words.size() != 3) return "mouse takes two whole numbers: mouse X Y";
+  const auto x = ReadNumber<int>(words[1], "mouse X");
+  if (const auto* problem = std::get_if<std::string>(&x)) return *problem;
+  const auto y = ReadNumber<int>(words[2], "mouse Y");
+  if (const auto* problem = std::get_if<std::string>(&y)) return *problem;
+  return MovePointer{std::get<int>(x), std::get<int>(y)};
+}
+
 std::variant<Directive, std::string> ParseLine(const std::vector<std::string>& words) {
   const std::string& verb = words[0];
-  if (verb == "mouse") {
-    const auto x = words.size() == 3 ? ParseNumber<int>(words[1]) : std::nullopt;
-    const auto y = words.size() == 3 ? ParseNumber<int>(words[2]) : std::nullopt;
-    if (!x || !y) return "mouse takes two whole numbers: mouse X Y";
-    return MovePointer{*x, *y};
-  }
+  if (verb == "mouse") return ParseMouse(words);
   if (verb == "seed") {
-    const auto seed = words.size() == 2 ? ParseNumber<std::uint32_t>(words[1]) : std::nullopt;
-    if (!seed) return "seed takes one whole number from 0 to 4294967295";
-    return FixSeed{*seed};
+    if (words.size() != 2) return "seed takes one whole number: seed N";
+    const auto seed = ReadNumber<std::uint32_t>(words[1], "seed");
+    if (const auto* problem = std::get_if<std::string>(&seed)) return *problem;
+    return FixSeed{std::get<std::uint32_t>(seed)};
   }
   if (verb == "shot") {
     if (words.size() != 2 || !IsFileNameSafe(words[1])) {
@@ -68,13 +83,62 @@ std::variant<Directive, std::string> ParseLine(const std::vector<std::string>& w
   return ParseFrames(words);
 }
 
+// Lines end at LF, CR LF or a lone CR.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r') {
+      lines.back() += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.emplace_back();
+  }
+  return lines;
+}
+
 }  // namespace
+
+std::string Quoted(const std::string& word) {
+  std::string shown;
+  for (std::size_t i = 0; i < word.size() && i < LongestEcho; ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    shown += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+  }
+  if (word.size() > LongestEcho) shown += "...";
+  return "'" + shown + "'";
+}
+
+template <typename Number>
+std::variant<Number, std::string> ParseNumber(const std::string& word) {
+  constexpr long long Lowest = std::numeric_limits<Number>::min();
+  constexpr long long Highest = std::numeric_limits<Number>::max();
+  long long value = 0;
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data(), end, value);
+  if (stop != end || error == std::errc::invalid_argument) {
+    return Quoted(word) + " is not a whole number";
+  }
+  const bool outOfRange = error == std::errc::result_out_of_range;
+  const bool negative = word[0] == '-';
+  if ((outOfRange && !negative) || value > Highest) {
+    return Quoted(word) + " is too large (at most " + std::to_string(Highest) + ")";
+  }
+  if ((outOfRange && negative) || value < Lowest) {
+    return Quoted(word) + " is too small (at least " + std::to_string(Lowest) + ")";
+  }
+  return static_cast<Number>(value);
+}
+
+template std::variant<int, std::string> ParseNumber<int>(const std::string&);
+template std::variant<std::uint32_t, std::string> ParseNumber<std::uint32_t>(const std::string&);
 
 std::variant<Script, ScriptError> ParseScript(const std::string& text) {
   Script script;
-  std::istringstream lines(text);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
+  int number = 0;
+  for (std::string line : SplitLines(text)) {
+    ++number;
     line = line.substr(0, line.find('#'));
     std::istringstream wordStream(line);
     std::vector<std::string> words;

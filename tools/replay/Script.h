@@ -43,7 +43,15 @@ struct ScriptError {
   std::string message;
 };
 
-// The script, or the first malformed line.
+// The script, or the first malformed line. Lines end at LF, CR LF or a lone CR.
 std::variant<Script, ScriptError> ParseScript(const std::string& text);
+
+// A whole number in Number's range (int or std::uint32_t), or what is wrong with the word.
+template <typename Number>
+std::variant<Number, std::string> ParseNumber(const std::string& word);
+
+// A word from the input as a message shows it: quoted, printable characters only, and cut short
+// when long.
+std::string Quoted(const std::string& word);
 
 }  // namespace replay

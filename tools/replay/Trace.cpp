@@ -7,6 +7,7 @@
 #include "scenes/S_Game.h"
 #include "scenes/S_Result.h"
 #include "scenes/S_Start.h"
+#include "scenes/SoundEffects.h"
 
 namespace replay {
 namespace {
@@ -24,7 +25,7 @@ const char* SceneIdName(SceneId id) {
   return "None";
 }
 
-Line Header(int frame, const char* sceneClass) {
+Line Header(std::int64_t frame, const char* sceneClass) {
   Line line;
   line["frame"] = frame;
   line["scene"] = sceneClass;
@@ -37,7 +38,8 @@ Line Header(int frame, const char* sceneClass) {
 void AddManagerAndPlatform(Line& line, const SceneMgr& sceneMgr) {
   line["pendingScene"] = SceneIdName(sceneMgr.PendingScene());
   line["heldPictures"] = platform_control::CountHeldPictures();
-  line["heldSounds"] = platform_control::CountHeldSounds();
+  // The effects are loaded once for the whole run: only what the scenes hold is counted.
+  line["heldSounds"] = platform_control::CountHeldSounds() - sound_effects::CountLoaded();
 }
 
 void AddFields(Line& line, const S_Start& title) { line["enterHeld"] = title.enterHeld; }
@@ -107,7 +109,7 @@ void AddFields(Line& line, const S_Result& gacha) {
 void AddFields(Line& line, const Fin& ending) { line["enterHeld"] = ending.enterHeld; }
 
 template <typename Scene>
-bool TryScene(Line& line, int frame, const char* sceneClass, const SceneMgr& sceneMgr) {
+bool TryScene(Line& line, std::int64_t frame, const char* sceneClass, const SceneMgr& sceneMgr) {
   const auto* scene = dynamic_cast<const Scene*>(&sceneMgr.CurrentScene());
   if (scene == nullptr) return false;
   line = Header(frame, sceneClass);
@@ -117,7 +119,7 @@ bool TryScene(Line& line, int frame, const char* sceneClass, const SceneMgr& sce
 
 }  // namespace
 
-Line TraceFrame(int frame, const SceneMgr& sceneMgr) {
+Line TraceFrame(std::int64_t frame, const SceneMgr& sceneMgr) {
   Line line;
   const bool known = TryScene<S_Start>(line, frame, "S_Start", sceneMgr) ||
                      TryScene<S_Game>(line, frame, "S_Game", sceneMgr) ||

@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+
 class SceneMgr;
 
 namespace replay {
 
-nlohmann::ordered_json TraceFrame(int frame, const SceneMgr& sceneMgr);
+nlohmann::ordered_json TraceFrame(std::int64_t frame, const SceneMgr& sceneMgr);
 
 }  // namespace replay

@@ -1,0 +1,59 @@
+#include "scenes/SoundEffects.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr int OverlappingPlays = 3;
+constexpr int PlayInBackground = 1;
+constexpr int FromStart = 1;
+
+struct EffectFile {
+  SoundEffect effect;
+  const char* path;
+};
+
+constexpr EffectFile Files[] = {
+    {SoundEffect::TitleEnter, "./sfx/title-enter.wav"},
+    {SoundEffect::CardStone, "./sfx/card-stone.wav"},
+    {SoundEffect::OrbStone, "./sfx/orb-stone.wav"},
+    {SoundEffect::Bubble, "./sfx/bubble.wav"},
+    {SoundEffect::SquidTouch, "./sfx/squid-touch.wav"},
+    {SoundEffect::SubmarineCrash, "./sfx/submarine-crash.wav"},
+    {SoundEffect::OutOfAir, "./sfx/out-of-air.wav"},
+    {SoundEffect::ContinueBought, "./sfx/continue.wav"},
+    {SoundEffect::Goal, "./sfx/goal.wav"},
+    {SoundEffect::Draw, "./sfx/draw.wav"},
+    {SoundEffect::CardShown, "./sfx/card-shown.wav"},
+    {SoundEffect::SrShown, "./sfx/sr-shown.wav"},
+    {SoundEffect::SsrShown, "./sfx/ssr-shown.wav"},
+    {SoundEffect::EndingEnter, "./sfx/ending-enter.wav"},
+};
+
+static_assert(std::size(Files) == static_cast<int>(SoundEffect::EndingEnter) + 1,
+              "one file for every effect");
+
+std::array<int, std::size(Files)> handles{};  // by SoundEffect; 0 before Load
+
+}  // namespace
+
+namespace sound_effects {
+
+void Load() {
+  for (const EffectFile& file : Files) {
+    handles[static_cast<int>(file.effect)] = LoadSoundFile(file.path, OverlappingPlays, -1);
+  }
+}
+
+void Play(SoundEffect effect) { PlaySoundHandle(Handle(effect), PlayInBackground, FromStart); }
+
+int Handle(SoundEffect effect) { return handles[static_cast<int>(effect)]; }
+
+int CountLoaded() {
+  return static_cast<int>(std::count_if(handles.begin(), handles.end(), [](int h) { return h > 0; }));
+}
+
+}  // namespace sound_effects

@@ -1,0 +1,172 @@
+#include "scenes/StageCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr int WindowWidth = 960;
+constexpr int WindowHeight = 540;
+// Room beyond a picture's exact extent for the renderer's rounding of a placed, scaled or
+// turned picture.
+constexpr int BoxMargin = 2;
+
+// Pixels x in left..right-1, y in top..bottom-1.
+struct Box {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+bool Meet(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool MeetsAny(const Box& box, const std::vector<Box>& boxes) {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const Box& other) { return Meet(box, other); });
+}
+
+// Far beyond any window: a creature that drifted off to millions of pixels stays representable.
+int Bounded(double value) { return static_cast<int>(std::clamp(value, -1e9, 1e9)); }
+
+// Every pixel the sprite can touch; none for a picture that names nothing.
+std::optional<Box> BoxOf(const StageSprite& sprite) {
+  int width = 0;
+  int height = 0;
+  if (GetGraphicSize(sprite.picture, &width, &height) != 0) return std::nullopt;
+  const double scale = std::abs(sprite.scale);
+  double halfWidth = 0.5 * width * scale;
+  double halfHeight = 0.5 * height * scale;
+  if (sprite.angle != 0.0) halfWidth = halfHeight = 0.5 * scale * std::hypot(width, height);
+  return Box{Bounded(std::floor(sprite.x - halfWidth)) - BoxMargin,
+             Bounded(std::floor(sprite.y - halfHeight)) - BoxMargin,
+             Bounded(std::ceil(sprite.x + halfWidth)) + BoxMargin,
+             Bounded(std::ceil(sprite.y + halfHeight)) + BoxMargin};
+}
+
+void Draw(const StageSprite& sprite, int originX, int originY) {
+  DrawGraphicCentred(sprite.x - originX, sprite.y - originY, sprite.scale, sprite.angle,
+                     sprite.picture, 1, sprite.mirror);
+}
+
+// What the stage surface holds for the composed way. Handles are never given out twice, so a
+// new surface is always composed afresh.
+struct Composition {
+  int surface = 0;
+  StageSprite backdrop;
+  std::vector<StageSprite> rocks;
+  std::vector<std::optional<Box>> rockBoxes;
+};
+
+Composition composed;
+
+void Compose(int stageSurface, const StageFrame& frame) {
+  if (composed.surface == stageSurface && composed.backdrop == frame.backdrop &&
+      composed.rocks == frame.rocks) {
+    return;
+  }
+  SetDrawTarget(stageSurface);
+  ClearDrawTarget();
+  Draw(frame.backdrop, 0, 0);
+  for (const StageSprite& rock : frame.rocks) Draw(rock, 0, 0);
+  SetDrawTarget(BackBuffer);
+  composed = {stageSurface, frame.backdrop, frame.rocks, {}};
+  for (const StageSprite& rock : frame.rocks) composed.rockBoxes.push_back(BoxOf(rock));
+}
+
+struct InWindow {
+  std::vector<std::optional<Box>> boxes;  // none: not in the window
+};
+
+InWindow Visible(const std::vector<StageSprite>& sprites, const Box& window) {
+  InWindow visible;
+  for (const StageSprite& sprite : sprites) {
+    std::optional<Box> box = BoxOf(sprite);
+    visible.boxes.push_back(box && Meet(*box, window) ? box : std::nullopt);
+  }
+  return visible;
+}
+
+// Where a creature meets a rock, the composed surface has the rock without the creature under
+// it. That part of the window is drawn again from the backdrop up: the region grows until every
+// creature and rock that touches it lies wholly inside it, so nothing drawn there is drawn twice
+// over the composed pixels.
+struct UnderRocks {
+  std::vector<Box> region;
+  std::vector<bool> rocks;  // the rocks to draw again
+};
+
+UnderRocks RegionUnderRocks(const InWindow& creatures, const Box& window) {
+  UnderRocks under;
+  under.rocks.assign(composed.rockBoxes.size(), false);
+  std::vector<bool> creatureInside(creatures.boxes.size(), false);
+  std::vector<Box> visibleRocks;
+  for (const auto& rock : composed.rockBoxes) {
+    if (rock && Meet(*rock, window)) visibleRocks.push_back(*rock);
+  }
+  for (std::size_t i = 0; i < creatures.boxes.size(); ++i) {
+    if (creatures.boxes[i] && MeetsAny(*creatures.boxes[i], visibleRocks)) {
+      creatureInside[i] = true;
+      under.region.push_back(*creatures.boxes[i]);
+    }
+  }
+  for (bool grew = !under.region.empty(); grew;) {
+    grew = false;
+    auto join = [&](const std::optional<Box>& box, std::vector<bool>& inside, std::size_t i) {
+      if (inside[i] || !box || !Meet(*box, window) || !MeetsAny(*box, under.region)) return;
+      inside[i] = true;
+      under.region.push_back(*box);
+      grew = true;
+    };
+    for (std::size_t i = 0; i < composed.rockBoxes.size(); ++i) {
+      join(composed.rockBoxes[i], under.rocks, i);
+    }
+    for (std::size_t i = 0; i < creatures.boxes.size(); ++i) {
+      join(creatures.boxes[i], creatureInside, i);
+    }
+  }
+  return under;
+}
+
+}  // namespace
+
+void DrawStagePlain(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
+  if (composed.surface == stageSurface) composed = {};
+  SetDrawTarget(stageSurface);
+  Draw(frame.backdrop, 0, 0);
+  for (const StageSprite& creature : frame.underRocks) Draw(creature, 0, 0);
+  for (const StageSprite& rock : frame.rocks) Draw(rock, 0, 0);
+  for (const StageSprite& sprite : frame.overRocks) Draw(sprite, 0, 0);
+  SetDrawTarget(BackBuffer);
+  DrawGraphic(-cameraX, -cameraY, stageSurface, 0);
+}
+
+void DrawStageComposed(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
+  Compose(stageSurface, frame);
+  SetDrawTarget(BackBuffer);
+  DrawGraphic(-cameraX, -cameraY, stageSurface, 0);
+  const Box window{cameraX, cameraY, cameraX + WindowWidth, cameraY + WindowHeight};
+
+  const InWindow creatures = Visible(frame.underRocks, window);
+  const UnderRocks under = RegionUnderRocks(creatures, window);
+  // The backdrop is opaque: copied again over the composed rocks, it leaves just the backdrop.
+  for (const Box& box : under.region) {
+    SetDrawArea(box.left - cameraX, box.top - cameraY, box.right - cameraX, box.bottom - cameraY);
+    Draw(frame.backdrop, cameraX, cameraY);
+  }
+  SetDrawTarget(BackBuffer);
+  for (std::size_t i = 0; i < frame.underRocks.size(); ++i) {
+    if (creatures.boxes[i]) Draw(frame.underRocks[i], cameraX, cameraY);
+  }
+  for (std::size_t i = 0; i < frame.rocks.size(); ++i) {
+    if (under.rocks[i]) Draw(frame.rocks[i], cameraX, cameraY);
+  }
+  const InWindow overRocks = Visible(frame.overRocks, window);
+  for (std::size_t i = 0; i < frame.overRocks.size(); ++i) {
+    if (overRocks.boxes[i]) Draw(frame.overRocks[i], cameraX, cameraY);
+  }
+}
