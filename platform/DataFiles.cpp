@@ -80,7 +80,9 @@ std::string FindDataFile(const char* path) {
         folder.empty() ? std::filesystem::absolute(candidate).lexically_normal().string() : candidate;
     tried += (tried.empty() ? "" : ", ") + shown;
   }
-  if (reported.insert(path).second) {
+  // Only the game says so: the scripted runner and the tests work in folders that lack files on
+  // purpose, and the runner's standard error is for its own errors.
+  if (searchBeyond && reported.insert(path).second) {
     std::fprintf(stderr, "gachadive: %s not found (looked at %s); playing on without it\n", path,
                  tried.c_str());
   }

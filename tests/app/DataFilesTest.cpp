@@ -80,7 +80,8 @@ TEST(DataFileSearchOff, TheScriptedRunnerAndTheTestsReadTheWorkingFolderOnly) {
   setenv("GACHADIVE_DATA_DIR", dataDir.Path().c_str(), 1);
   testing::internal::CaptureStderr();
   EXPECT_EQ(platform_internal::FindDataFile("./Graph/title.png"), "./Graph/title.png");
-  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(platform_internal::FindDataFile("./music/not-here-either.wav"), "./music/not-here-either.wav");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the runner's standard error is its own";
   unsetenv("GACHADIVE_DATA_DIR");
 }
 
