@@ -1,63 +1,48 @@
-// One dive frame (the frame loop's platform work, the scene's Update and Draw) against a bare
-// 960 x 540 full-window copy on the same headless software renderer, with the game's own built
-// pictures. Prints the ratio of the two, measured in one run.
+// Frames of real play against the bare frame, on the headless software renderer with the game's
+// own pictures: the dive along a path from the start to the goal that takes the bubbles it needs
+// and keeps clear of the squid and the submarine, checked on every frame. Also the program's
+// entry for all the frame benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <iostream>
-#include <map>
 
 #include "app/FrameLoop.h"
+#include "bench/FrameBench.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
-#include "scene/SceneMgr.h"
 #include "scenes/Keys.h"
+#include "scenes/S_Game.h"
 
 namespace {
 
+// Along the bottom to the first two bubbles, below the squid and the submarine; up to the two
+// bubbles at depth 148, then down a little for the last one, and on to the goal.
+int DepthToKeep(int x) {
+  if (x < 3900) return 508;
+  if (x < 7000) return 148;
+  return 228;
+}
+
 void DiveFrame(benchmark::State& state) {
-  SceneMgr sceneMgr;
-  sceneMgr.Initialize();
-  sceneMgr.ChangeScene(SceneId::Game);
-  platform_control::PressKey(KeyRight, true);
-  for (auto _ : state) {
-    AdvanceFrame();
-    sceneMgr.Update();
-    sceneMgr.Draw();
-  }
-  platform_control::PressKey(KeyRight, false);
-  AdvanceFrame();
-}
-
-void FullWindowCopy(benchmark::State& state) {
-  const int picture = LoadGraphic("./Graph/title.png", 0);
-  for (auto _ : state) {
-    AdvanceFrame();
-    DrawGraphic(0, 0, picture, 0);
-  }
-  ReleaseGraphic(picture, 0);
-}
-
-BENCHMARK(FullWindowCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(DiveFrame)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (seconds.contains("DiveFrame") && seconds.contains("FullWindowCopy")) {
-      std::cout << "dive frame / full-window copy: "
-                << seconds["DiveFrame"] / seconds["FullWindowCopy"] << "\n";
+  int lastX = 0;
+  frame_bench::TimePath(state, SceneId::Game, [] {}, [&](const BaseScene& scene, int frame,
+                                                         std::vector<int>& keys) {
+    const auto& dive = dynamic_cast<const S_Game&>(scene);
+    if (dive.cleared) return false;
+    if (dive.diver.oxygen <= 0 || (frame > 1 && dive.diver.x <= lastX)) {
+      state.SkipWithError("the path left real play: out of oxygen or not moving on");
+      return false;
     }
-  }
+    lastX = dive.diver.x;
+    keys.push_back(KeyRight);
+    const int depth = DepthToKeep(dive.diver.x);
+    if (dive.diver.y > depth + 5) keys.push_back(KeyUp);
+    if (dive.diver.y < depth - 5) keys.push_back(KeyDown);
+    return true;
+  });
+}
 
- private:
-  std::map<std::string, double> seconds;
-};
+BENCHMARK(DiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -69,7 +54,7 @@ int main(int argc, char** argv) {
   SetUpPlatform();
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  frame_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -158,10 +159,37 @@ bool InitVideo() {
   return false;
 }
 
+// A GL renderer on a software rasteriser (a machine or X server without a GPU driver, as under
+// Xvfb) costs several times what the software renderer does.
+bool OnSoftwareRasteriser(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int GlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(GlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string rasteriser = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (rasteriser.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The GPU's renderer where there is a GPU; otherwise the software renderer, presenting its
+// window surface straight to the window (on X11 through shared memory) rather than, as SDL would
+// by default, through a GL texture that a software rasteriser has to draw again.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer != nullptr && OnSoftwareRasteriser(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
   if (renderer == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (renderer == nullptr) return nullptr;
@@ -304,6 +332,7 @@ int EndPlatform() {
 
 int PresentFrame() {
   if (!frame.running) return -1;
+  platform_internal::FinishPendingClear();
   if (frame.paced) WaitForNextPresent();
   SDL_RenderPresent(frame.renderer);
   platform_internal::ForgetUnusedText();
@@ -327,9 +356,6 @@ int PumpMessages() {
 
 int ClearDrawTarget() {
   if (!frame.running) return -1;
-  SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
-  constexpr float Everywhere = 1e9f;
-  platform_internal::ForEachTargetTile({-Everywhere, -Everywhere, 2 * Everywhere, 2 * Everywhere},
-                                       [](float, float) { SDL_RenderClear(frame.renderer); });
+  platform_internal::ClearTarget();
   return 0;
 }

@@ -38,6 +38,10 @@ inline int NewHandle() {
 
 // Pictures.cpp
 void ReleaseAllPictures();
+// Clears the current draw target to black. The back buffer's clear waits for the frame's first
+// drawing, and is dropped when that is an opaque copy covering the whole window.
+void ClearTarget();
+void FinishPendingClear();  // before the back buffer is shown
 // Runs draw for every texture of the current draw target that the area may touch, with that
 // texture bound as render target; (originX, originY) is where the texture's top-left corner sits
 // in target coordinates, so a draw subtracts it from its target coordinates.

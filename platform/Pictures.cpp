@@ -37,6 +37,7 @@ std::unordered_map<int, Picture> pictures;
 int drawTarget = BackBuffer;
 std::optional<SDL_Rect> drawArea;     // where drawing may reach in the target; none: everywhere
 SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
+bool backBufferClearPending = false;
 int forcedTextureLimit = 0;
 
 SDL_Renderer* Renderer() { return platform_internal::Renderer(); }
@@ -166,6 +167,25 @@ Uint32 SurfaceFormat(bool withAlpha) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+void ClearEverywhereInTarget() {
+  SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
+  constexpr float Everywhere = 1e9f;
+  platform_internal::ForEachTargetTile({-Everywhere, -Everywhere, 2 * Everywhere, 2 * Everywhere},
+                                       [](float, float) { SDL_RenderClear(Renderer()); });
+}
+
+// An opaque copy over the whole window leaves nothing of a clear before it.
+void DropClearUnder(const Picture& picture, int x, int y, int transparent) {
+  if (!backBufferClearPending || drawTarget != BackBuffer || drawArea) return;
+  if (transparent != 0 && !picture.opaque) return;
+  int width = 0;
+  int height = 0;
+  SDL_RenderGetLogicalSize(Renderer(), &width, &height);
+  if (x <= 0 && y <= 0 && x + picture.width >= width && y + picture.height >= height) {
+    backBufferClearPending = false;
+  }
+}
+
 bool Overlaps(const SDL_FRect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -177,14 +197,36 @@ namespace platform_internal {
 void ReleaseAllPictures() {
   for (auto& [handle, picture] : pictures) DestroyTiles(picture);
   pictures.clear();
+  backBufferClearPending = false;
   drawTarget = BackBuffer;
   drawArea.reset();
   boundTexture = nullptr;
 }
 
+void ClearTarget() {
+  if (drawTarget == BackBuffer && !drawArea) {
+    backBufferClearPending = true;
+  } else {
+    ClearEverywhereInTarget();
+  }
+}
+
+void FinishPendingClear() {
+  if (!backBufferClearPending) return;
+  const int target = drawTarget;
+  const std::optional<SDL_Rect> area = drawArea;
+  drawTarget = BackBuffer;
+  drawArea.reset();
+  backBufferClearPending = false;
+  ClearEverywhereInTarget();
+  drawTarget = target;
+  drawArea = area;
+}
+
 void ForEachTargetTile(const SDL_FRect& area,
                        const std::function<void(float originX, float originY)>& draw) {
   if (!Running()) return;
+  if (drawTarget == BackBuffer) FinishPendingClear();
   if (drawArea && !Overlaps(area, *drawArea)) return;
   const Picture* target = drawTarget == BackBuffer ? nullptr : Find(drawTarget);
   if (target == nullptr) {
@@ -226,6 +268,7 @@ Size PictureSize(int picture) {
 Pixels ReadPixels(int handle) {
   Pixels pixels;
   if (!platform_internal::Running()) return pixels;
+  if (handle == BackBuffer) platform_internal::FinishPendingClear();
   const Picture* target = handle == BackBuffer ? nullptr : Find(handle);
   if (handle != BackBuffer && (target == nullptr || !target->drawSurface)) return pixels;
   std::vector<Tile> parts;
@@ -355,6 +398,7 @@ int DrawGraphic(int x, int y, int picture, int transparent) {
   if (found == nullptr) return -1;
   const SDL_FRect area{static_cast<float>(x), static_cast<float>(y),
                        static_cast<float>(found->width), static_cast<float>(found->height)};
+  DropClearUnder(*found, x, y, transparent);
   platform_internal::ForEachTargetTile(area, [&](float originX, float originY) {
     for (const Tile& tile : found->tiles) {
       const SDL_Rect to{x + tile.area.x - static_cast<int>(originX),
@@ -431,7 +475,13 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled) {
   if (rectangle.w == 0 || rectangle.h == 0) return 0;
   const SDL_FRect area{static_cast<float>(rectangle.x), static_cast<float>(rectangle.y),
                        static_cast<float>(rectangle.w), static_cast<float>(rectangle.h)};
-  SDL_SetRenderDrawBlendMode(Renderer(), SDL_BLENDMODE_NONE);
+  // The software renderer fills each row of a plain fill with streaming stores that go round the
+  // cache: a narrow, tall bar such as the oxygen gauge costs ten times its pixels that way. Fully
+  // opaque blending gives the same pixels with ordinary stores.
+  constexpr int NarrowFill = 256;
+  SDL_SetRenderDrawBlendMode(Renderer(), filled != 0 && rectangle.w < NarrowFill
+                                             ? SDL_BLENDMODE_BLEND
+                                             : SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(Renderer(), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF,
                          255);
   platform_internal::ForEachTargetTile(area, [&](float originX, float originY) {

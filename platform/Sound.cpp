@@ -22,7 +22,9 @@ namespace {
 constexpr int SampleRate = 44100;
 constexpr int ChunkFrames = 1024;  // about 23 ms: short enough for effects, long enough not to crackle
 constexpr int MaxOverlappingPlays = 16;
-constexpr int FadeMilliseconds = 30;  // long enough not to click, short enough to feel at once
+// Long enough not to click even though the mixer steps the volume once a chunk (23 ms), short
+// enough to feel at once.
+constexpr int FadeMilliseconds = 50;
 
 struct Sound {
   Mix_Chunk* chunk = nullptr;

@@ -87,10 +87,15 @@ void DrawDiveHud(const S_Game& dive) {
   }
   if (!dive.cleared) {
     DrawCentred((GaugeLeft + GaugeRight) / 2, WindowHeight / 2, 1.0, 0.0, dive.gaugePicture);
-    DrawRectangle(GaugeLeft, GaugeTopRow, GaugeRight, GaugeBottom, MakeColour(255, 0, 0), 1);
-    if (dive.diver.oxygen >= 0) {
-      DrawRectangle(GaugeLeft, GaugeTop(dive.diver.oxygen), GaugeRight, GaugeBottom,
-                    MakeColour(0, 255, 0), 1);
+    // The red bar shows above the green one; drawing it only there gives the same pixels for
+    // half the work.
+    const int greenTop = dive.diver.oxygen >= 0 ? GaugeTop(dive.diver.oxygen) : GaugeBottom;
+    if (greenTop > GaugeTopRow) {
+      DrawRectangle(GaugeLeft, GaugeTopRow, GaugeRight, std::min(greenTop, GaugeBottom),
+                    MakeColour(255, 0, 0), 1);
+    }
+    if (greenTop < GaugeBottom) {
+      DrawRectangle(GaugeLeft, greenTop, GaugeRight, GaugeBottom, MakeColour(0, 255, 0), 1);
     }
   }
   DrawFormattedText(700, 30, white, "stone:%d", StoneCount);

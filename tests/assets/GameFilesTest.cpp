@@ -164,26 +164,41 @@ Wav ReadWav(const std::string& file) {
 
 double Decibels(double level) { return 20 * std::log10(level / 32768.0); }
 
+// RMS in dBFS over both channels of frames [first, first + count).
+double RmsDecibels(const Wav& wav, std::size_t first, std::size_t count) {
+  double squares = 0;
+  for (std::size_t i = first; i < first + count; ++i) {
+    squares += static_cast<double>(wav.left[i]) * wav.left[i];
+    squares += static_cast<double>(wav.right[i]) * wav.right[i];
+  }
+  return Decibels(std::sqrt(squares / (2.0 * count)));
+}
+
+int PeakOf(const Wav& wav) {
+  int peak = 0;
+  for (const auto* channel : {&wav.left, &wav.right}) {
+    for (int sample : *channel) peak = std::max(peak, std::abs(sample));
+  }
+  return peak;
+}
+
+const char* const MusicFiles[] = {"music/title.wav", "music/underwater.wav", "music/result.wav"};
+
 TEST(GameMusic, LoopsAreSeamlessAtTheSameLoudnessWithHeadroom) {
   std::vector<double> rmsLevels;
-  for (const char* file : {"music/title.wav", "music/underwater.wav", "music/result.wav"}) {
+  for (const char* file : MusicFiles) {
     const Wav wav = ReadWav(file);
     ASSERT_EQ(wav.rate, 44100) << file;
     const double seconds = static_cast<double>(wav.left.size()) / wav.rate;
     EXPECT_GE(seconds, 30) << file;
     EXPECT_LE(seconds, 90) << file;
+    EXPECT_LE(Decibels(PeakOf(wav)), -1.0) << file;
+    rmsLevels.push_back(RmsDecibels(wav, 0, wav.left.size()));
     for (const auto* channel : {&wav.left, &wav.right}) {
-      double squares = 0;
-      int peak = 0;
       std::vector<int> steps;
-      for (std::size_t i = 0; i < channel->size(); ++i) {
-        const int sample = (*channel)[i];
-        squares += static_cast<double>(sample) * sample;
-        peak = std::max(peak, std::abs(sample));
-        if (i > 0) steps.push_back(std::abs(sample - (*channel)[i - 1]));
+      for (std::size_t i = 1; i < channel->size(); ++i) {
+        steps.push_back(std::abs((*channel)[i] - (*channel)[i - 1]));
       }
-      EXPECT_LE(Decibels(peak), -1.0) << file;
-      rmsLevels.push_back(Decibels(std::sqrt(squares / channel->size())));
       // Where the loop wraps, the wave goes on as it does anywhere inside: no click.
       std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
       const int usualLargeStep = steps[steps.size() * 999 / 1000];
@@ -192,6 +207,60 @@ TEST(GameMusic, LoopsAreSeamlessAtTheSameLoudnessWithHeadroom) {
   }
   const auto [quietest, loudest] = std::minmax_element(rmsLevels.begin(), rmsLevels.end());
   EXPECT_LE(*loudest - *quietest, 3.0);
+}
+
+TEST(GameMusic, NoDcOffsetAndNoLevelJumpWhereTheLoopWraps) {
+  for (const char* file : MusicFiles) {
+    const Wav wav = ReadWav(file);
+    ASSERT_GT(wav.left.size(), 44100u) << file;
+    for (const auto* channel : {&wav.left, &wav.right}) {
+      double sum = 0;
+      for (int sample : *channel) sum += sample;
+      // A steady offset clicks where the music starts and stops: well under 0.1 % of full scale.
+      EXPECT_LT(std::abs(sum / channel->size()) / 32768.0, 0.001) << file;
+    }
+    // The last 50 ms before the wrap and the first 50 ms after it.
+    const std::size_t window = wav.rate / 20;
+    const double end = RmsDecibels(wav, wav.left.size() - window, window);
+    const double start = RmsDecibels(wav, 0, window);
+    EXPECT_LE(std::abs(start - end), 3.0) << file << ": " << end << " dBFS, then " << start;
+  }
+}
+
+struct EffectCase {
+  const char* file;
+  double longestSeconds;
+};
+
+const EffectCase Effects[] = {
+    {"sfx/title-enter.wav", 1},  {"sfx/card-stone.wav", 1},    {"sfx/orb-stone.wav", 1},
+    {"sfx/bubble.wav", 1},       {"sfx/squid-touch.wav", 1},   {"sfx/submarine-crash.wav", 2},
+    {"sfx/out-of-air.wav", 2},   {"sfx/continue.wav", 2},      {"sfx/goal.wav", 2},
+    {"sfx/draw.wav", 1},         {"sfx/card-shown.wav", 0.5},  {"sfx/sr-shown.wav", 1},
+    {"sfx/ssr-shown.wav", 5},    {"sfx/ending-enter.wav", 1},
+};
+
+// Loudness as a meter shows a short sound: the RMS of its loudest 400 ms. Every effect sits
+// clearly above the music, whose RMS is -20 dBFS, yet never so far that it startles, and keeps
+// more headroom than the music so that an effect over it seldom reaches full scale.
+TEST(GameSoundEffects, ShortCleanAndClearlyAboveTheMusicWithoutStartling) {
+  for (const EffectCase& effect : Effects) {
+    const Wav wav = ReadWav(effect.file);
+    ASSERT_EQ(wav.rate, 44100) << effect.file;
+    const double seconds = static_cast<double>(wav.left.size()) / wav.rate;
+    EXPECT_GT(seconds, 0.05) << effect.file;
+    EXPECT_LE(seconds, effect.longestSeconds) << effect.file;
+    EXPECT_LE(Decibels(PeakOf(wav)), -2.9) << effect.file;
+    const std::size_t window = std::min<std::size_t>(wav.rate * 2 / 5, wav.left.size());
+    double loudest = -200;
+    for (std::size_t first = 0; first + window <= wav.left.size(); first += wav.rate / 100) {
+      loudest = std::max(loudest, RmsDecibels(wav, first, window));
+    }
+    EXPECT_GE(loudest, -17.5) << effect.file;
+    EXPECT_LE(loudest, -11.5) << effect.file;
+    // Ends faded out: the last sample is near silence.
+    EXPECT_LE(std::abs(wav.left.back()) + std::abs(wav.right.back()), 64) << effect.file;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// The frame's clear of the back buffer waits for the first drawing and is left out only when an
+// opaque copy covers the whole window: whatever else happens, the frame looks cleared.
+#include <gtest/gtest.h>
+
+#include "support/HeadlessPlatform.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+constexpr std::uint32_t White = 0xFFFFFF;
+
+class DeferredClear : public HeadlessPlatform {
+ protected:
+  void SetUp() override {
+    HeadlessPlatform::SetUp();
+    halfSea = LoadGraphic(folder.WritePng("half.png", 960, 540, Filled(960, 540, {0, 0, 255, 128}))
+                              .c_str(),
+                          0);
+    ASSERT_GT(halfSea, 0);
+  }
+
+  // A white window, then the frame's clear.
+  static void WhiteThenClear() {
+    DrawRectangle(0, 0, 960, 540, MakeColour(255, 255, 255), 1);
+    ClearDrawTarget();
+  }
+
+  // An opaque window-sized surface filled with the colour, drawn afterwards at (x, y).
+  static int OpaqueSurface(int red, int green, int blue) {
+    const int surface = MakeDrawSurface(960, 540, 0);
+    SetDrawTarget(surface);
+    DrawRectangle(0, 0, 960, 540, MakeColour(red, green, blue), 1);
+    SetDrawTarget(BackBuffer);
+    return surface;
+  }
+
+  TestFolder folder;
+  int halfSea = 0;
+};
+
+TEST_F(DeferredClear, ReadingOrShowingTheFrameClearsIt) {
+  WhiteThenClear();
+  EXPECT_EQ(BackBufferPixels().At(480, 270), 0u);
+  WhiteThenClear();
+  ASSERT_EQ(PresentFrame(), 0);
+  EXPECT_EQ(BackBufferPixels().At(480, 270), 0u) << "the frame shown was the cleared one";
+}
+
+TEST_F(DeferredClear, DrawingThatLeavesPartsUncoveredClearsFirst) {
+  const int red = OpaqueSurface(255, 0, 0);
+  WhiteThenClear();
+  DrawGraphic(480, 0, red, 0);  // the right half only
+  auto read = BackBufferPixels();
+  EXPECT_EQ(read.At(100, 270), 0u);
+  EXPECT_EQ(read.At(700, 270), 0xFF0000u);
+
+  WhiteThenClear();
+  DrawRectangle(0, 0, 10, 10, MakeColour(0, 255, 0), 1);
+  EXPECT_EQ(BackBufferPixels().At(480, 270), 0u);
+
+  WhiteThenClear();
+  SetDrawArea(0, 0, 960, 540);
+  DrawGraphic(0, 0, red, 0);  // covering, but through a draw area: cleared all the same
+  SetDrawTarget(BackBuffer);
+  EXPECT_EQ(BackBufferPixels().At(480, 270), 0xFF0000u);
+}
+
+TEST_F(DeferredClear, ATransparentPictureOverTheWholeWindowBlendsOverBlack) {
+  WhiteThenClear();
+  DrawGraphic(0, 0, halfSea, 1);
+  const std::uint32_t pixel = BackBufferPixels().At(480, 270);
+  EXPECT_EQ(pixel >> 8, 0u) << std::hex << pixel << ": no red or green from the white before";
+  EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 128, 2);
+}
+
+TEST_F(DeferredClear, OpaqueCopyOverTheWholeWindowReplacesTheClear) {
+  const int grey = OpaqueSurface(90, 90, 90);
+  WhiteThenClear();
+  DrawGraphic(0, 0, grey, 0);
+  const auto read = BackBufferPixels();
+  for (const auto [x, y] : {std::pair{0, 0}, {959, 539}, {480, 270}}) {
+    EXPECT_EQ(read.At(x, y), 0x5A5A5Au) << x << ", " << y;
+  }
+  EXPECT_NE(read.At(0, 0), White);
+}
+
+}  // namespace
