@@ -3,6 +3,7 @@
 
 #include <X11/keysym.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -107,9 +108,30 @@ TEST(RealWindow, EnterStartsTheDiveAndAHeldArrowMovesTheDiver) {
   EXPECT_EQ(*exitCode, 0);
 }
 
-// On a 2560 x 1440 screen the window opens at twice the picture's size; made wider than the
-// picture's shape, it shows the picture scaled to its height with bars at the sides, and a click
-// on a continue button lands on the button wherever the scaling put it.
+// The first window is the largest whole multiple of the picture within 85 % of the screen.
+TEST(RealWindow, TheFirstWindowIsTheLargestWholeMultipleThatFitsTheScreen) {
+  struct Case {
+    const char* screen;
+    int width, height;
+  };
+  for (const Case& c : {Case{"3840x2160x24", 2880, 1620}, Case{"2560x1440x24", 1920, 1080},
+                        Case{"1366x768x24", 960, 540}}) {
+    TestFolder folder;
+    RealWindowGame game;
+    std::string why;
+    GameLaunch launch;
+    launch.screen = c.screen;
+    ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+    ASSERT_TRUE(game.WaitForWindow(20s)) << c.screen;
+    EXPECT_EQ(game.WindowSize(), std::make_pair(c.width, c.height)) << c.screen;
+    game.CloseWindow();
+    EXPECT_EQ(game.WaitForExit(20s), std::optional<int>(0));
+  }
+}
+
+// Made wider than the picture's shape, the window shows the picture scaled to its height with
+// bars at the sides, and a click on a continue button lands on the button wherever the scaling
+// put it.
 TEST(RealWindow, AScaledWindowKeepsThePictureShapeAndItsButtonsTakeClicks) {
   constexpr std::uint32_t PanelRgb = 0x00C800;
   TestFolder folder;
@@ -118,13 +140,10 @@ TEST(RealWindow, AScaledWindowKeepsThePictureShapeAndItsButtonsTakeClicks) {
   RealWindowGame game;
   std::string why;
   GameLaunch launch;
-  launch.screen = "2560x1440x24";
+  launch.screen = "2100x1100x24";  // room for the scaled window; the game opens at 960 x 540
   ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
   ASSERT_TRUE(game.WaitForWindow(20s));
-  const WindowPicture title = game.GrabUntil(
-      [](const WindowPicture& p) { return p.width == 1920 && p.At(200, 200) == 0x0000C8; });
-  ASSERT_EQ(title.width, 1920) << "the largest whole multiple within 85 % of the screen";
-  ASSERT_EQ(title.height, 1080);
+  ASSERT_TRUE(TitleShown(game.GrabUntil(TitleShown)));
 
   // Down held keeps the diver swimming on the sea bed near the start, away from everything that
   // gives or takes air: swimming drains five units a frame, all of it in 720 frames.
@@ -132,24 +151,31 @@ TEST(RealWindow, AScaledWindowKeepsThePictureShapeAndItsButtonsTakeClicks) {
     return [=](const WindowPicture& p) { return p.width > x && p.height > y && p.At(x, y) == PanelRgb; };
   };
   game.PressKey(XK_Return, true);
-  game.GrabUntil([](const WindowPicture& p) { return p.width == 1920 && p.At(200, 200) != 0x0000C8; });
+  game.GrabUntil([](const WindowPicture& p) { return p.width == 960 && p.At(200, 200) != 0x0000C8; });
   game.PressKey(XK_Return, false);
   game.PressKey(XK_Down, true);
-  const WindowPicture outOfAir = game.GrabUntil(panelAt(960, 540), 200s);
+  const WindowPicture outOfAir = game.GrabUntil(panelAt(480, 270), 200s);
   game.PressKey(XK_Down, false);
-  ASSERT_EQ(outOfAir.At(960, 540), PanelRgb) << "the out-of-air panel";
+  ASSERT_EQ(outOfAir.At(480, 270), PanelRgb) << "the out-of-air panel";
 
   // 2000 x 1000: the picture is 1000 / 540 times its size, centred between bars 111 wide.
   game.Resize(2000, 1000);
   const double scale = 1000.0 / 540;
   const int barWidth = static_cast<int>((2000 - 960 * scale) / 2);
+  const double panelLeft = barWidth + 200 * scale;  // the panel's left edge, game x 200
+  auto panelEdge = [&](const WindowPicture& p) {
+    int x = 0;
+    while (x < p.width && p.At(x, 500) != PanelRgb) ++x;
+    return x;
+  };
+  // Until the game has drawn a frame at the new size.
   const WindowPicture scaled = game.GrabUntil([&](const WindowPicture& p) {
-    return p.width == 2000 && p.height == 1000 && panelAt(1000, 500)(p) && p.At(barWidth - 3, 500) == 0;
+    return p.width == 2000 && p.height == 1000 && std::abs(panelEdge(p) - panelLeft) <= 2;
   });
   ASSERT_EQ(scaled.width, 2000);
+  EXPECT_NEAR(panelEdge(scaled), panelLeft, 2) << "the panel where the scaling puts it";
   EXPECT_EQ(scaled.At(barWidth - 3, 500), 0u) << "a bar beside the picture";
-  EXPECT_EQ(scaled.At(static_cast<int>(barWidth + 210 * scale), 500), PanelRgb)
-      << "the panel's left edge, game x 200, where the scaling puts it";
+  EXPECT_EQ(scaled.At(2000 - barWidth + 3, 500), 0u) << "and on the other side";
 
   // The left button's middle, game (395, 337), in window pixels.
   game.MovePointer(static_cast<int>(barWidth + 395 * scale), static_cast<int>(337 * scale));

@@ -155,6 +155,12 @@ WindowPicture RealWindowGame::Grab() {
   return picture;
 }
 
+std::pair<int, int> RealWindowGame::WindowSize() {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
 void RealWindowGame::PressKey(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down ? True : False, CurrentTime);
   XSync(display, False);
@@ -173,7 +179,8 @@ void RealWindowGame::PressLeftButton(bool down) {
 }
 
 void RealWindowGame::Resize(int width, int height) {
-  XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  // To the top left, so that the whole window stays on the screen and can be read back.
+  XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display, False);
 }
 

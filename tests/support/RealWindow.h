@@ -36,6 +36,7 @@ class RealWindowGame {
 
   bool WaitForWindow(std::chrono::seconds limit);
   WindowPicture Grab();
+  std::pair<int, int> WindowSize();
   // Grabs until the check passes; the last picture grabbed, whether it passed or not.
   template <typename Check>
   WindowPicture GrabUntil(Check check, std::chrono::seconds limit = std::chrono::seconds(60)) {
