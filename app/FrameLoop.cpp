@@ -2,15 +2,16 @@
 
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
+#include "scene/SceneMgr.h"
 #include "scenes/SoundEffects.h"
 
 bool SetUpPlatform(bool windowed) {
   SetWindowCaption("");
-  SetScreenMode(960, 540, 16, 60);
+  SetScreenMode(WindowWidth, WindowHeight, 16, 60);
   SetWindowedMode(windowed ? 1 : 0);
   const bool started = StartPlatform() == 0;
   SetDrawTarget(BackBuffer);
-  SetTextStyle(2);
+  SetTextStyle(AntiAliasedText);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
   sound_effects::Load();
@@ -20,4 +21,11 @@ bool SetUpPlatform(bool windowed) {
 bool AdvanceFrame() {
   return PresentFrame() == 0 && PumpMessages() == 0 && ClearDrawTarget() == 0 &&
          UpdateKeyState() == 0 && UpdateMouseState() == 0;
+}
+
+bool RunFrame(SceneMgr& sceneMgr) {
+  if (!AdvanceFrame()) return false;
+  sceneMgr.Update();
+  sceneMgr.Draw();
+  return true;
 }

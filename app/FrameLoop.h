@@ -1,8 +1,15 @@
 #pragma once
 
+class SceneMgr;
+
 // Window, drawing target and default text, then the platform's start and the sound effects;
 // false when the platform could not start (it has said why on standard error).
 bool SetUpPlatform(bool windowed = true);
 
 // The platform's work before each pass of the frame loop; false once the loop must end.
 bool AdvanceFrame();
+
+// One pass of the frame loop, the same for the game, the scripted runner, the tests and the
+// benchmark: the platform's work, then the scenes' Update and Draw. False, with no scene work,
+// once the loop must end.
+bool RunFrame(SceneMgr& sceneMgr);

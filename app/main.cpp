@@ -5,6 +5,7 @@
 #include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -26,12 +27,9 @@ int main(int argc, char** argv) {
   }
   SearchBeyondWorkingFolder(true);
   if (!SetUpPlatform(!line.fullscreen)) return CannotStart;
-  SceneMgr sceneMgr;
+  SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
-  while (AdvanceFrame()) {
-    sceneMgr.Update();
-    sceneMgr.Draw();
-  }
+  while (RunFrame(sceneMgr)) {}
   EndPlatform();
   return Closed;
 }

@@ -10,6 +10,7 @@
 #include "app/FrameLoop.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "scenes/GameScenes.h"
 
 namespace frame_bench {
 namespace {
@@ -26,13 +27,6 @@ void HoldOnly(std::vector<int>& held, const std::vector<int>& wanted) {
     }
   }
   held = wanted;
-}
-
-bool Frame(SceneMgr& sceneMgr) {
-  if (!AdvanceFrame()) return false;
-  sceneMgr.Update();
-  sceneMgr.Draw();
-  return true;
 }
 
 // The bare frame: clear, one opaque window-sized picture in the window's own pixel format copied
@@ -64,7 +58,7 @@ double ThreadSeconds() {
 
 void TimePath(benchmark::State& state, SceneId scene, const std::function<void()>& beforeEntry,
               const PathStep& step) {
-  SceneMgr sceneMgr;
+  SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   std::vector<int> held;
   std::vector<double> cheapest;  // by frame of the path
@@ -73,7 +67,7 @@ void TimePath(benchmark::State& state, SceneId scene, const std::function<void()
     HoldOnly(held, {});
     beforeEntry();
     sceneMgr.ChangeScene(scene);
-    Frame(sceneMgr);  // the switch: loading and the first frame
+    RunFrame(sceneMgr);  // the switch: loading and the first frame
     frame = 1;
   };
   enter();
@@ -89,7 +83,7 @@ void TimePath(benchmark::State& state, SceneId scene, const std::function<void()
     }
     HoldOnly(held, keys);
     const double start = ThreadSeconds();
-    if (!Frame(sceneMgr)) state.SkipWithError("the frame loop stopped");
+    if (!RunFrame(sceneMgr)) state.SkipWithError("the frame loop stopped");
     const double spent = ThreadSeconds() - start;
     if (cheapest.size() <= static_cast<std::size_t>(frame)) {
       cheapest.resize(frame + 1, std::numeric_limits<double>::infinity());

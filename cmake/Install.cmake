@@ -33,7 +33,7 @@ file(MAKE_DIRECTORY ${dist_built}/games)
 file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/gachadive ${dist_built}/games/gachadive SYMBOLIC)
 install(FILES ${dist_built}/games/gachadive DESTINATION games)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Graph ${CMAKE_BINARY_DIR}/img ${CMAKE_BINARY_DIR}/music
-                  ${CMAKE_BINARY_DIR}/sfx
+                  ${CMAKE_BINARY_DIR}/sfx ${CMAKE_BINARY_DIR}/fonts
         DESTINATION ${CMAKE_INSTALL_DATADIR}/gachadive)
 install(FILES ${dist_sources}/gachadive.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${dist_sources}/gachadive.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

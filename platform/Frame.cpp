@@ -335,6 +335,7 @@ int PresentFrame() {
   platform_internal::FinishPendingClear();
   if (frame.paced) WaitForNextPresent();
   SDL_RenderPresent(frame.renderer);
+  platform_internal::AdvancePreparedFiles();
   platform_internal::ForgetUnusedText();
   return 0;
 }

@@ -5,10 +5,13 @@
 
 #include <functional>
 
+#include "platform/Platform.h"
+
 namespace platform_internal {
 
-constexpr int ScreenWidth = 960;
-constexpr int ScreenHeight = 540;
+// The window's size until SetScreenMode sets another.
+constexpr int ScreenWidth = WindowWidth;
+constexpr int ScreenHeight = WindowHeight;
 
 bool Running();
 SDL_Window* Window();
@@ -38,6 +41,8 @@ inline int NewHandle() {
 
 // Pictures.cpp
 void ReleaseAllPictures();
+// After each present: fills prepared pictures' textures for a few milliseconds.
+void AdvancePreparedFiles();
 // Clears the current draw target to black. The back buffer's clear waits for the frame's first
 // drawing, and is dropped when that is an opaque copy covering the whole window.
 void ClearTarget();
@@ -60,5 +65,6 @@ void HandleInputEvent(const SDL_Event& event);
 void OpenAudio();  // without a device the game runs silent, said in one line on standard error
 void CloseAudio();
 void PauseSounds(bool paused);  // every playing sound holds where it is, or plays on
+bool PreparedSoundsReady();
 
 }  // namespace platform_internal

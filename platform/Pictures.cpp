@@ -6,41 +6,112 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/DataFiles.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 
+// Pictures and draw surfaces: loading, drawing, draw targets and rectangles.
+//
+// A picture is a set of textures. Renderers cap the size of one texture (8192 or 4096 on many
+// GPUs), so a picture larger than that, such as the 9600 x 540 stage, is held as tiles that are
+// drawn and drawn into as one.
+//
+// A file is decoded once: its textures stay after the last handle naming them is released, and a
+// later load of the unchanged file gives a new handle to the same textures (within a memory
+// budget). A prepared file is decoded on the background thread and its textures filled a strip
+// at a time after each present, so no frame waits for it.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/BackgroundWork.h"
+#include "platform/FileChecks.h"
+#include "platform/FileDecoding.h"
+#include "platform/Internal.h"
+#include "platform/Platform.h"
+#include "platform/PlatformControl.h"
+#include "platform/SdlOwners.h"
+
 namespace {
 
+using platform_internal::DecodedPicture;
+using platform_internal::FileStamp;
+using Clock = std::chrono::steady_clock;
+
+// Pictures the game no longer names stay decoded up to this many bytes of pixels: the game's own
+// files take about 31 MB, so every scene's pictures stay while a stray file cannot pile up.
+constexpr std::size_t KeptPictureBytes = 64u << 20;
+// A picture file larger than this is refused unread: the game's largest is under 2 MB.
+constexpr std::uintmax_t MaxPictureFileBytes = 64u << 20;
+// Texture filling of prepared pictures after a present: a few milliseconds of a 16.7 ms frame,
+// in strips of columns so that the 9600-pixel stage spreads over several frames.
+constexpr auto PrepareTimePerFrame = std::chrono::milliseconds(3);
+constexpr int FillStripWidth = 256;
+// A loaded picture's textures are at most this wide, so that making one (fresh memory, faulted in
+// page by page) fits in a frame's share as well: the stage becomes ten textures of 1 ms each.
+constexpr int LoadedTileWidth = 1024;
+
+SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
+
+SDL_Renderer* Renderer() { return platform_internal::Renderer(); }
+
+void Bind(SDL_Texture* texture) {
+  if (texture == boundTexture) return;
+  SDL_SetRenderTarget(Renderer(), texture);
+  boundTexture = texture;
+}
+
+void DestroyTexture(SDL_Texture* texture) {
+  if (texture == boundTexture) Bind(nullptr);
+  SDL_DestroyTexture(texture);
+}
+
+using TextureOwner = platform_internal::Owned<SDL_Texture, DestroyTexture>;
+
 struct Tile {
-  SDL_Texture* texture = nullptr;
+  TextureOwner texture;
   SDL_Rect area{};  // where the tile lies in the picture
 };
 
 struct Picture {
   int width = 0;
   int height = 0;
-  bool colourKeyed = false;  // transparency from a colour key: must never be filtered
+  bool colourKeyed = false;  // pure black keyed out: an opaque copy must bring the black back
   bool opaque = false;       // no pixel lets anything through: a plain copy draws it alike
   bool drawSurface = false;
+  bool black = false;  // a spare surface cleared since it was last drawn into
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   std::vector<Tile> tiles;
 };
 
-std::unordered_map<int, Picture> pictures;
+// Handles of loaded pictures share one Picture per file and cut; each surface has its own.
+std::unordered_map<int, std::shared_ptr<Picture>> pictures;
 int drawTarget = BackBuffer;
 std::optional<SDL_Rect> drawArea;     // where drawing may reach in the target; none: everywhere
-SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
 bool backBufferClearPending = false;
 int forcedTextureLimit = 0;
-
-SDL_Renderer* Renderer() { return platform_internal::Renderer(); }
+std::atomic<int> filesDecoded = 0;  // counted on the background thread too
+// Released draw surfaces, kept for the next one of the same size: a new 9600 x 540 texture costs
+// the software renderer twice as much as clearing an old one (fresh memory faults in page by page).
+constexpr std::size_t SpareSurfaces = 2;
+std::deque<std::shared_ptr<Picture>> spareSurfaces;
 
 int TextureLimit() {
   SDL_RendererInfo info{};
@@ -52,47 +123,23 @@ int TextureLimit() {
   return limit;
 }
 
-std::vector<SDL_Rect> SplitIntoTiles(int width, int height) {
+std::vector<SDL_Rect> SplitIntoTiles(int width, int height, int widest = 0) {
   const int limit = TextureLimit();
   const int step = limit > 0 ? limit : std::max(width, height);
+  const int across = widest > 0 ? std::min(step, widest) : step;
   std::vector<SDL_Rect> areas;
   for (int y = 0; y < height; y += step) {
-    for (int x = 0; x < width; x += step) {
-      areas.push_back({x, y, std::min(step, width - x), std::min(step, height - y)});
+    for (int x = 0; x < width; x += across) {
+      areas.push_back({x, y, std::min(across, width - x), std::min(step, height - y)});
     }
   }
   return areas;
 }
 
-void Bind(SDL_Texture* texture) {
-  if (texture == boundTexture) return;
-  SDL_SetRenderTarget(Renderer(), texture);
-  boundTexture = texture;
-}
-
-void DestroyTiles(Picture& picture) {
-  for (Tile& tile : picture.tiles) {
-    if (tile.texture == boundTexture) Bind(nullptr);
-    SDL_DestroyTexture(tile.texture);
-  }
-  picture.tiles.clear();
-}
-
-// An ARGB copy of a loaded picture. A picture without transparency of its own leaves pure black
-// out; the conversion turns the colour key into alpha 0.
-SDL_Surface* NormalisedCopy(SDL_Surface* loaded, bool& colourKeyed) {
-  const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) != SDL_FALSE;
-  colourKeyed = !hasAlpha;
-  if (!hasAlpha && SDL_HasColorKey(loaded) == SDL_FALSE) {
-    SDL_SetColorKey(loaded, SDL_TRUE, SDL_MapRGB(loaded->format, 0, 0, 0));
-  }
-  return SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-}
-
-bool IsOpaque(SDL_Surface* source, const SDL_Rect& area) {
+bool IsOpaque(const SDL_Surface& source, const SDL_Rect& area) {
   for (int y = area.y; y < area.y + area.h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * source->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source.pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * source.pitch);
     for (int x = area.x; x < area.x + area.w; ++x) {
       if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
     }
@@ -100,37 +147,253 @@ bool IsOpaque(SDL_Surface* source, const SDL_Rect& area) {
   return true;
 }
 
-// Textures for one area of a normalised surface, tiled where the renderer needs it.
-bool MakePicture(SDL_Surface* source, const SDL_Rect& area, bool colourKeyed, Picture& picture) {
-  picture.width = area.w;
-  picture.height = area.h;
-  picture.colourKeyed = colourKeyed;
-  picture.opaque = IsOpaque(source, area);
-  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h)) {
-    SDL_Surface* part =
-        SDL_CreateRGBSurfaceWithFormat(0, tileArea.w, tileArea.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (part == nullptr) return false;
-    SDL_Rect from{area.x + tileArea.x, area.y + tileArea.y, tileArea.w, tileArea.h};
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(source, &from, part, nullptr);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(Renderer(), part);
-    SDL_FreeSurface(part);
-    if (texture == nullptr) return false;
-    picture.tiles.push_back({texture, tileArea});
+// ---- Cutting a decoded file into textures ----------------------------------------------------
+
+// A picture for one area of a decoded file, its tiles laid out but their textures not made yet:
+// Fill makes them and copies the pixels in.
+std::shared_ptr<Picture> PlannedPicture(const DecodedPicture& decoded, const SDL_Rect& area) {
+  auto picture = std::make_shared<Picture>();
+  picture->width = area.w;
+  picture->height = area.h;
+  picture->colourKeyed = decoded.colourKeyed;
+  picture->opaque = decoded.opaque || IsOpaque(*decoded.pixels, area);
+  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h, LoadedTileWidth)) {
+    picture->tiles.push_back({nullptr, tileArea});
+  }
+  return picture;
+}
+
+// How far the copying of pixels into a picture's textures has come.
+struct FillProgress {
+  std::size_t tile = 0;
+  int column = 0;  // within the tile
+  bool Done(const Picture& picture) const { return tile >= picture.tiles.size(); }
+};
+
+// Makes the textures and copies strips of the area's pixels straight from the decoded surface
+// into them until they are full or the deadline has passed; false if the renderer refused.
+bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, FillProgress& progress,
+          Clock::time_point deadline) {
+  while (!progress.Done(picture)) {
+    Tile& tile = picture.tiles[progress.tile];
+    if (!tile.texture) {
+      tile.texture.reset(SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, tile.area.w, tile.area.h));
+      if (!tile.texture) return false;
+      if (Clock::now() >= deadline) break;
+    }
+    const SDL_Rect strip{progress.column, 0, std::min(FillStripWidth, tile.area.w - progress.column),
+                         tile.area.h};
+    const auto* from = static_cast<const Uint8*>(source.pixels) +
+                       static_cast<std::ptrdiff_t>(area.y + tile.area.y) * source.pitch +
+                       static_cast<std::ptrdiff_t>(area.x + tile.area.x + strip.x) * 4;
+    if (SDL_UpdateTexture(tile.texture.get(), &strip, from, source.pitch) != 0) return false;
+    progress.column += strip.w;
+    if (progress.column >= tile.area.w) {
+      ++progress.tile;
+      progress.column = 0;
+    }
+    if (Clock::now() >= deadline) break;
   }
   return true;
 }
 
-SDL_Surface* LoadNormalised(const char* path, bool& colourKeyed) {
-  if (!platform_internal::Running() || path == nullptr) return nullptr;
-  SDL_Surface* loaded = IMG_Load(platform_internal::FindDataFile(path).c_str());
-  if (loaded == nullptr) return nullptr;
-  SDL_Surface* normalised = NormalisedCopy(loaded, colourKeyed);
-  SDL_FreeSurface(loaded);
-  return normalised;
+std::shared_ptr<Picture> MakePicture(const DecodedPicture& decoded, const SDL_Rect& area) {
+  std::shared_ptr<Picture> picture = PlannedPicture(decoded, area);
+  FillProgress progress;
+  if (!picture || !Fill(*picture, *decoded.pixels, area, progress, Clock::time_point::max())) {
+    return nullptr;
+  }
+  return picture;
 }
 
-int Keep(Picture&& picture) {
+// ---- Kept and prepared files -------------------------------------------------------------------
+
+// How a file is cut: cells in a grid, or the whole file as one picture (all zero).
+struct Cut {
+  int total = 0;
+  int columns = 0;
+  int rows = 0;
+  int cellWidth = 0;
+  int cellHeight = 0;
+  auto operator<=>(const Cut&) const = default;
+};
+
+struct KeptCut {
+  std::vector<std::shared_ptr<Picture>> pictures;
+  std::size_t bytes = 0;
+  std::uint64_t lastUse = 0;
+};
+
+std::map<std::pair<FileStamp, Cut>, KeptCut> keptCuts;
+std::uint64_t useCounter = 0;
+
+bool InUse(const KeptCut& kept) {
+  return std::any_of(kept.pictures.begin(), kept.pictures.end(),
+                     [](const std::shared_ptr<Picture>& picture) { return picture.use_count() > 1; });
+}
+
+// Forgets the least lately used files that no handle names until the rest fit the budget.
+void KeepWithinBudget() {
+  std::size_t total = 0;
+  for (const auto& [key, kept] : keptCuts) total += kept.bytes;
+  while (total > KeptPictureBytes) {
+    auto oldest = keptCuts.end();
+    for (auto entry = keptCuts.begin(); entry != keptCuts.end(); ++entry) {
+      if (!InUse(entry->second) &&
+          (oldest == keptCuts.end() || entry->second.lastUse < oldest->second.lastUse)) {
+        oldest = entry;
+      }
+    }
+    if (oldest == keptCuts.end()) return;
+    total -= oldest->second.bytes;
+    keptCuts.erase(oldest);
+  }
+}
+
+void Keep(const FileStamp& file, const Cut& cut, std::vector<std::shared_ptr<Picture>> cells) {
+  KeptCut kept{std::move(cells), 0, ++useCounter};
+  for (const auto& picture : kept.pictures) {
+    kept.bytes += static_cast<std::size_t>(picture->width) * picture->height * 4;
+  }
+  keptCuts[{file, cut}] = std::move(kept);
+  KeepWithinBudget();
+}
+
+const std::vector<std::shared_ptr<Picture>>* FindKept(const FileStamp& file, const Cut& cut) {
+  const auto found = keptCuts.find({file, cut});
+  if (found == keptCuts.end()) return nullptr;
+  found->second.lastUse = ++useCounter;
+  return &found->second.pictures;
+}
+
+struct PreparedFile {
+  FileStamp file;
+  int expectedWidth = 0;
+  int expectedHeight = 0;
+  std::shared_future<std::shared_ptr<const DecodedPicture>> decoded;
+  std::shared_ptr<Picture> whole;  // its textures while they fill
+  FillProgress progress;
+  bool checked = false;  // its problems, if any, are reported
+  bool ready = false;    // the whole picture is kept
+};
+
+std::deque<PreparedFile> preparedFiles;
+
+std::shared_ptr<const DecodedPicture> DecodeFile(const std::string& path) {
+  ++filesDecoded;
+  std::string problem;
+  const std::vector<std::uint8_t> bytes =
+      platform_internal::ReadWholeFile(path, MaxPictureFileBytes, problem);
+  if (!problem.empty()) {
+    auto failed = std::make_shared<DecodedPicture>();
+    failed->problem = problem;
+    return failed;
+  }
+  return std::make_shared<const DecodedPicture>(platform_internal::DecodePicture(bytes));
+}
+
+// Reports what is wrong with a prepared file once it is decoded; true if it can be used.
+bool Check(PreparedFile& prepared) {
+  const DecodedPicture& decoded = *prepared.decoded.get();
+  if (!prepared.checked) {
+    prepared.checked = true;
+    if (!decoded.problem.empty()) {
+      platform_internal::ReportUnusableFile(prepared.file.path, decoded.problem);
+    } else if ((prepared.expectedWidth > 0 && decoded.pixels->w != prepared.expectedWidth) ||
+               (prepared.expectedHeight > 0 && decoded.pixels->h != prepared.expectedHeight)) {
+      platform_internal::ReportUnusableFile(
+          prepared.file.path, std::to_string(decoded.pixels->w) + " x " +
+                                  std::to_string(decoded.pixels->h) + " pixels where the game draws " +
+                                  std::to_string(prepared.expectedWidth) + " x " +
+                                  std::to_string(prepared.expectedHeight));
+    }
+  }
+  return decoded.problem.empty();
+}
+
+// Moves a prepared file's whole picture on, up to the deadline; once full it is kept.
+void Advance(PreparedFile& prepared, Clock::time_point deadline) {
+  if (prepared.ready || !Check(prepared)) return;
+  const DecodedPicture& decoded = *prepared.decoded.get();
+  const SDL_Rect area{0, 0, decoded.pixels->w, decoded.pixels->h};
+  if (!prepared.whole) prepared.whole = PlannedPicture(decoded, area);
+  if (!prepared.whole || !Fill(*prepared.whole, *decoded.pixels, area, prepared.progress, deadline)) {
+    prepared.ready = true;  // the renderer refused: a load will try again and fail on its own
+    prepared.whole.reset();
+    return;
+  }
+  if (prepared.progress.Done(*prepared.whole)) {
+    Keep(prepared.file, Cut{}, {prepared.whole});
+    prepared.whole.reset();
+    prepared.ready = true;
+  }
+}
+
+// Takes the file out of the list of prepared files. A whole picture it was filling is finished
+// and kept; otherwise its decoding is given back, after waiting for the background thread if it
+// is still decoding. Null if the file was not prepared as it is now.
+std::shared_ptr<const DecodedPicture> TakePrepared(const FileStamp& file, const Cut& cut) {
+  const auto found = std::find_if(preparedFiles.begin(), preparedFiles.end(),
+                                  [&](const PreparedFile& prepared) { return prepared.file == file; });
+  if (found == preparedFiles.end()) return nullptr;
+  if (cut == Cut{}) Advance(*found, Clock::time_point::max());
+  auto decoded = found->decoded.get();
+  preparedFiles.erase(found);
+  return decoded;
+}
+
+void ForgetPreparedFiles() {
+  platform_internal::StopBackgroundWork();
+  preparedFiles.clear();
+}
+
+std::vector<SDL_Rect> CellAreas(const Cut& cut, int width, int height) {
+  if (cut.total == 0) return {{0, 0, width, height}};
+  std::vector<SDL_Rect> areas;
+  for (int i = 0; i < cut.total; ++i) {
+    areas.push_back({(i % cut.columns) * cut.cellWidth, (i / cut.columns) * cut.cellHeight,
+                     cut.cellWidth, cut.cellHeight});
+  }
+  return areas;
+}
+
+// The pictures a file gives when cut as asked: kept ones, a prepared decoding, or a fresh one.
+// Empty (with the reason reported) when the file cannot be used.
+std::vector<std::shared_ptr<Picture>> LoadCut(const char* path, const Cut& cut) {
+  if (!platform_internal::Running() || path == nullptr) return {};
+  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
+  std::shared_ptr<const DecodedPicture> decoded;
+  if (file) {
+    decoded = TakePrepared(*file, cut);
+    if (const auto* kept = FindKept(*file, cut)) return *kept;
+  }
+  if (!decoded) decoded = DecodeFile(path);
+  if (!decoded->problem.empty()) {
+    platform_internal::ReportUnusableFile(path, decoded->problem);
+    return {};
+  }
+  const int width = decoded->pixels->w;
+  const int height = decoded->pixels->h;
+  // 64-bit: a file cut into absurdly many cells must fail, not wrap round to a small size.
+  if (static_cast<long long>(cut.columns) * cut.cellWidth > width ||
+      static_cast<long long>(cut.rows) * cut.cellHeight > height) {
+    platform_internal::ReportUnusableFile(
+        path, std::to_string(width) + " x " + std::to_string(height) + " pixels, too small for " +
+                  std::to_string(cut.columns) + " x " + std::to_string(cut.rows) + " cells of " +
+                  std::to_string(cut.cellWidth) + " x " + std::to_string(cut.cellHeight));
+    return {};
+  }
+  std::vector<std::shared_ptr<Picture>> cells;
+  for (const SDL_Rect& area : CellAreas(cut, width, height)) {
+    cells.push_back(MakePicture(*decoded, area));
+    if (!cells.back()) return {};
+  }
+  if (file) Keep(*file, cut, cells);
+  return cells;
+}
+
+int NewPictureHandle(std::shared_ptr<Picture> picture) {
   const int handle = platform_internal::NewHandle();
   pictures.emplace(handle, std::move(picture));
   return handle;
@@ -138,18 +401,79 @@ int Keep(Picture&& picture) {
 
 Picture* Find(int handle) {
   auto found = pictures.find(handle);
-  return found == pictures.end() ? nullptr : &found->second;
+  return found == pictures.end() ? nullptr : found->second.get();
 }
 
-void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent, bool exact) {
+void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent, bool exact,
+                   bool turned) {
   // Blending costs the software renderer several times a copy, for the same pixels when the
-  // picture is opaque: the 9600 x 540 backdrop is drawn every frame.
-  const bool blend = transparent != 0 && !picture.opaque;
+  // picture is opaque and lies square: the 9600 x 540 backdrop is drawn every frame. A turned
+  // picture's corners let the background through however opaque its pixels are. A colour-keyed
+  // picture copied opaque is blended over black, which brings its keyed-out black back.
+  const bool blend = (transparent != 0 || picture.colourKeyed) && !(picture.opaque && !turned);
   SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  // Smoothing blends a colour-keyed edge with the black behind the key into a dark fringe, and
-  // a copy at scale 1 must stay pixel-exact; anything else scaled or turned is smoothed.
-  const bool nearest = picture.colourKeyed || exact;
-  SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // A copy at scale 1 must stay pixel-exact; anything else scaled or turned is smoothed (the
+  // colours bled into a keyed picture's transparent pixels keep its edges free of dark fringes).
+  SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+// Black where a colour-keyed picture drawn opaque will go: the rectangle turned about its centre.
+void FillBlackBeneath(const SDL_FRect& to, double cosine, double sine) {
+  const float centreX = to.x + to.w / 2;
+  const float centreY = to.y + to.h / 2;
+  SDL_Vertex corners[4]{};
+  const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const double dx = signs[i][0] * to.w / 2;
+    const double dy = signs[i][1] * to.h / 2;
+    corners[i].position = {static_cast<float>(centreX + dx * cosine - dy * sine),
+                           static_cast<float>(centreY + dx * sine + dy * cosine)};
+    corners[i].color = {0, 0, 0, 255};
+  }
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetRenderDrawBlendMode(Renderer(), SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(Renderer(), nullptr, corners, 4, order, 6);
+}
+
+// A surface of the size from the spares, or a new one; its textures still hold what was drawn.
+std::shared_ptr<Picture> SurfaceOfSize(int width, int height, Uint32 format) {
+  const std::vector<SDL_Rect> areas = SplitIntoTiles(width, height);
+  const auto spare = std::find_if(spareSurfaces.begin(), spareSurfaces.end(), [&](const auto& surface) {
+    return surface->width == width && surface->height == height && surface->format == format &&
+           surface->tiles.size() == areas.size();
+  });
+  if (spare != spareSurfaces.end()) {
+    std::shared_ptr<Picture> surface = *spare;
+    spareSurfaces.erase(spare);
+    return surface;
+  }
+  auto surface = std::make_shared<Picture>();
+  surface->width = width;
+  surface->height = height;
+  surface->drawSurface = true;
+  surface->format = format;
+  for (const SDL_Rect& area : areas) {
+    TextureOwner texture(
+        SDL_CreateTexture(Renderer(), format, SDL_TEXTUREACCESS_TARGET, area.w, area.h));
+    if (!texture) return nullptr;
+    surface->tiles.push_back({std::move(texture), area});
+  }
+  return surface;
+}
+
+void ClearToBlack(Picture& surface) {
+  for (const Tile& tile : surface.tiles) {
+    Bind(tile.texture.get());
+    SDL_RenderSetClipRect(Renderer(), nullptr);
+    SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(Renderer());
+  }
+  surface.black = true;
+}
+
+void AddSpare(std::shared_ptr<Picture> surface) {
+  spareSurfaces.push_front(std::move(surface));
+  if (spareSurfaces.size() > SpareSurfaces) spareSurfaces.pop_back();
 }
 
 // A surface without alpha takes the window's own pixel format where the renderer offers it: a copy
@@ -195,12 +519,28 @@ bool Overlaps(const SDL_FRect& a, const SDL_Rect& b) {
 namespace platform_internal {
 
 void ReleaseAllPictures() {
-  for (auto& [handle, picture] : pictures) DestroyTiles(picture);
+  ForgetPreparedFiles();
   pictures.clear();
+  keptCuts.clear();
+  spareSurfaces.clear();
   backBufferClearPending = false;
   drawTarget = BackBuffer;
   drawArea.reset();
   boundTexture = nullptr;
+}
+
+void AdvancePreparedFiles() {
+  const auto deadline = Clock::now() + PrepareTimePerFrame;
+  // One released surface a frame is cleared ahead, so that making the next one does not wait.
+  const auto drawnInto = std::find_if(spareSurfaces.begin(), spareSurfaces.end(),
+                                      [](const auto& surface) { return !surface->black; });
+  if (drawnInto != spareSurfaces.end()) ClearToBlack(**drawnInto);
+  for (PreparedFile& prepared : preparedFiles) {
+    if (Clock::now() >= deadline) break;
+    if (!prepared.ready && prepared.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      Advance(prepared, deadline);
+    }
+  }
 }
 
 void ClearTarget() {
@@ -239,7 +579,7 @@ void ForEachTargetTile(const SDL_FRect& area,
     if (!Overlaps(area, tile.area) || (drawArea && !SDL_HasIntersection(&*drawArea, &tile.area))) {
       continue;
     }
-    Bind(tile.texture);
+    Bind(tile.texture.get());
     if (drawArea) {
       const SDL_Rect clip{drawArea->x - tile.area.x, drawArea->y - tile.area.y, drawArea->w,
                           drawArea->h};
@@ -259,6 +599,13 @@ void LimitTextureSize(int pixels) { forcedTextureLimit = std::max(pixels, 0); }
 int TextureSizeLimit() { return TextureLimit(); }
 
 int CountHeldPictures() { return static_cast<int>(pictures.size()); }
+int CountPictureDecodes() { return filesDecoded; }
+
+bool PreparedFilesReady() {
+  return platform_internal::PreparedSoundsReady() &&
+         std::all_of(preparedFiles.begin(), preparedFiles.end(),
+                     [](const PreparedFile& prepared) { return prepared.ready; });
+}
 
 Size PictureSize(int picture) {
   const Picture* found = Find(picture);
@@ -271,25 +618,25 @@ Pixels ReadPixels(int handle) {
   if (handle == BackBuffer) platform_internal::FinishPendingClear();
   const Picture* target = handle == BackBuffer ? nullptr : Find(handle);
   if (handle != BackBuffer && (target == nullptr || !target->drawSurface)) return pixels;
-  std::vector<Tile> parts;
+  std::vector<std::pair<SDL_Texture*, SDL_Rect>> parts;
   if (target == nullptr) {
     SDL_RenderGetLogicalSize(Renderer(), &pixels.width, &pixels.height);
-    parts.push_back({nullptr, {0, 0, pixels.width, pixels.height}});
+    parts.emplace_back(nullptr, SDL_Rect{0, 0, pixels.width, pixels.height});
   } else {
     pixels.width = target->width;
     pixels.height = target->height;
-    parts = target->tiles;
+    for (const Tile& tile : target->tiles) parts.emplace_back(tile.texture.get(), tile.area);
   }
   pixels.rgb.assign(static_cast<std::size_t>(pixels.width) * pixels.height, 0);
-  for (const Tile& part : parts) {
-    Bind(part.texture);
-    std::vector<std::uint32_t> read(static_cast<std::size_t>(part.area.w) * part.area.h);
-    const SDL_Rect whole{0, 0, part.area.w, part.area.h};
-    SDL_RenderReadPixels(Renderer(), &whole, SDL_PIXELFORMAT_ARGB8888, read.data(), part.area.w * 4);
-    for (int y = 0; y < part.area.h; ++y) {
-      for (int x = 0; x < part.area.w; ++x) {
-        pixels.rgb[static_cast<std::size_t>(part.area.y + y) * pixels.width + part.area.x + x] =
-            read[static_cast<std::size_t>(y) * part.area.w + x] & 0xFFFFFFu;
+  for (const auto& [texture, area] : parts) {
+    Bind(texture);
+    std::vector<std::uint32_t> read(static_cast<std::size_t>(area.w) * area.h);
+    const SDL_Rect whole{0, 0, area.w, area.h};
+    SDL_RenderReadPixels(Renderer(), &whole, SDL_PIXELFORMAT_ARGB8888, read.data(), area.w * 4);
+    for (int y = 0; y < area.h; ++y) {
+      for (int x = 0; x < area.w; ++x) {
+        pixels.rgb[static_cast<std::size_t>(area.y + y) * pixels.width + area.x + x] =
+            read[static_cast<std::size_t>(y) * area.w + x] & 0xFFFFFFu;
       }
     }
   }
@@ -300,78 +647,68 @@ bool SaveBackBufferPng(const std::string& path) {
   Pixels pixels = ReadPixels(BackBuffer);
   if (pixels.width == 0) return false;
   for (std::uint32_t& pixel : pixels.rgb) pixel |= 0xFF000000u;
-  SDL_Surface* surface =
+  const platform_internal::SurfaceOwner surface(
       SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgb.data(), pixels.width, pixels.height, 32,
-                                         pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return false;
-  const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return saved;
+                                         pixels.width * 4, SDL_PIXELFORMAT_ARGB8888));
+  return surface && IMG_SavePNG(surface.get(), path.c_str()) == 0;
 }
 
 }  // namespace platform_control
 
+int PrepareGraphic(const char* path, int width, int height) {
+  if (!platform_internal::Running() || path == nullptr) return -1;
+  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
+  if (!file) return -1;  // missing, or still changing: it is read when loaded
+  const bool known = keptCuts.contains({*file, Cut{}}) ||
+                     std::any_of(preparedFiles.begin(), preparedFiles.end(),
+                                 [&](const PreparedFile& prepared) { return prepared.file == *file; });
+  if (known) return 0;
+  auto decode = std::make_shared<std::packaged_task<std::shared_ptr<const DecodedPicture>()>>(
+      [path = std::string(path)] { return DecodeFile(path); });
+  PreparedFile prepared;
+  prepared.file = *file;
+  prepared.expectedWidth = width;
+  prepared.expectedHeight = height;
+  prepared.decoded = decode->get_future().share();
+  preparedFiles.push_back(std::move(prepared));
+  platform_internal::RunInBackground([decode] { (*decode)(); });
+  return 0;
+}
+
 int LoadGraphic(const char* path, int /*reserved*/) {
-  bool colourKeyed = false;
-  SDL_Surface* surface = LoadNormalised(path, colourKeyed);
-  if (surface == nullptr) return -1;
-  Picture picture;
-  const bool made = MakePicture(surface, {0, 0, surface->w, surface->h}, colourKeyed, picture);
-  SDL_FreeSurface(surface);
-  if (!made) {
-    DestroyTiles(picture);
-    return -1;
-  }
-  return Keep(std::move(picture));
+  const std::vector<std::shared_ptr<Picture>> cut = LoadCut(path, Cut{});
+  return cut.empty() ? -1 : NewPictureHandle(cut.front());
 }
 
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int /*reserved*/) {
   if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || cellWidth <= 0 ||
-      cellHeight <= 0 || total > columns * rows) {
+      cellHeight <= 0 || total > static_cast<long long>(columns) * rows) {
     return -1;
   }
-  bool colourKeyed = false;
-  SDL_Surface* surface = LoadNormalised(path, colourKeyed);
-  if (surface == nullptr) return -1;
-  // 64-bit: a file cut into absurdly many cells must fail, not wrap round to a small size.
-  const bool fits = static_cast<long long>(columns) * cellWidth <= surface->w &&
-                    static_cast<long long>(rows) * cellHeight <= surface->h;
-  std::vector<Picture> cells(fits ? total : 0);
-  bool made = fits;
-  for (int i = 0; made && i < total; ++i) {
-    const SDL_Rect area{(i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight};
-    made = MakePicture(surface, area, colourKeyed, cells[i]);
-  }
-  SDL_FreeSurface(surface);
-  if (!made) {
-    for (Picture& cell : cells) DestroyTiles(cell);
-    return -1;
-  }
-  for (int i = 0; i < total; ++i) handles[i] = Keep(std::move(cells[i]));
+  const std::vector<std::shared_ptr<Picture>> cells =
+      LoadCut(path, Cut{total, columns, rows, cellWidth, cellHeight});
+  if (cells.empty()) return -1;
+  for (int i = 0; i < total; ++i) handles[i] = NewPictureHandle(cells[i]);
   return 0;
 }
 
 int MakeDrawSurface(int width, int height, int withAlpha) {
   if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
-  const Uint32 format = SurfaceFormat(withAlpha != 0);
-  Picture surface;
-  surface.width = width;
-  surface.height = height;
-  surface.drawSurface = true;
-  for (const SDL_Rect& area : SplitIntoTiles(width, height)) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(Renderer(), format, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
-    if (texture == nullptr) {
-      DestroyTiles(surface);
-      return -1;
-    }
-    surface.tiles.push_back({texture, area});
-    Bind(texture);
-    SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
-    SDL_RenderClear(Renderer());
-  }
-  return Keep(std::move(surface));
+  std::shared_ptr<Picture> surface = SurfaceOfSize(width, height, SurfaceFormat(withAlpha != 0));
+  if (!surface) return -1;
+  if (!surface->black) ClearToBlack(*surface);
+  surface->black = false;  // given out: it will be drawn into
+  return NewPictureHandle(std::move(surface));
+}
+
+int PrepareDrawSurface(int width, int height) {
+  if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
+  std::shared_ptr<Picture> surface = SurfaceOfSize(width, height, SurfaceFormat(false));
+  if (!surface) return -1;
+  if (!surface->black) ClearToBlack(*surface);
+  AddSpare(std::move(surface));
+  return 0;
 }
 
 int SetDrawTarget(int surface) {
@@ -403,8 +740,13 @@ int DrawGraphic(int x, int y, int picture, int transparent) {
     for (const Tile& tile : found->tiles) {
       const SDL_Rect to{x + tile.area.x - static_cast<int>(originX),
                         y + tile.area.y - static_cast<int>(originY), tile.area.w, tile.area.h};
-      PrepareSource(*found, tile.texture, transparent, true);
-      SDL_RenderCopy(Renderer(), tile.texture, nullptr, &to);
+      if (transparent == 0 && found->colourKeyed) {
+        FillBlackBeneath({static_cast<float>(to.x), static_cast<float>(to.y),
+                          static_cast<float>(to.w), static_cast<float>(to.h)},
+                         1.0, 0.0);
+      }
+      PrepareSource(*found, tile.texture.get(), transparent, true, false);
+      SDL_RenderCopy(Renderer(), tile.texture.get(), nullptr, &to);
     }
   });
   return 0;
@@ -436,11 +778,12 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
       const SDL_FRect to{static_cast<float>(centreX - width / 2),
                          static_cast<float>(centreY - height / 2), static_cast<float>(width),
                          static_cast<float>(height)};
-      PrepareSource(*found, tile.texture, transparent, exact);
+      if (transparent == 0 && found->colourKeyed) FillBlackBeneath(to, cosine, sine);
+      PrepareSource(*found, tile.texture.get(), transparent, exact, angle != 0.0);
       if (angle == 0.0 && mirror == 0) {
-        SDL_RenderCopyF(Renderer(), tile.texture, nullptr, &to);
+        SDL_RenderCopyF(Renderer(), tile.texture.get(), nullptr, &to);
       } else {
-        SDL_RenderCopyExF(Renderer(), tile.texture, nullptr, &to, degrees, nullptr, flip);
+        SDL_RenderCopyExF(Renderer(), tile.texture.get(), nullptr, &to, degrees, nullptr, flip);
       }
     }
   });
@@ -448,14 +791,15 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
 }
 
 int ReleaseGraphic(int picture, int /*reserved*/) {
-  Picture* found = Find(picture);
-  if (found == nullptr) return -1;
+  const auto found = pictures.find(picture);
+  if (found == pictures.end()) return -1;
   if (picture == drawTarget) {
     drawTarget = BackBuffer;
     drawArea.reset();
   }
-  DestroyTiles(*found);
-  pictures.erase(picture);
+  if (found->second->drawSurface) AddSpare(std::move(found->second));
+  pictures.erase(found);
+  KeepWithinBudget();
   return 0;
 }
 

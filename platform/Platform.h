@@ -6,6 +6,12 @@
 #pragma once
 
 // ---- Frame ----------------------------------------------------------------------------------
+// The game's drawing area, in window pixels with the origin at the top left.
+constexpr int WindowWidth = 960;
+constexpr int WindowHeight = 540;
+constexpr int WindowCentreX = WindowWidth / 2;
+constexpr int WindowCentreY = WindowHeight / 2;
+
 int SetWindowCaption(const char* caption);
 int SetScreenMode(int width, int height, int colourBits, int refreshRate);
 int SetWindowedMode(int windowed);
@@ -22,13 +28,27 @@ int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
 int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
+// Makes one surface of the size ready, so that a later MakeDrawSurface of it costs only a clear.
+int PrepareDrawSurface(int width, int height);
 int SetDrawTarget(int surface);  // also lifts any draw area
 int SetDrawArea(int x1, int y1, int x2, int y2);  // drawing reaches x1..x2-1, y1..y2-1 only
+// transparent: Opaque copies every pixel; Transparent blends by the picture's alpha (in a BMP,
+// pure black is left out). mirror: Mirrored flips the picture left to right before turning it.
+constexpr int Opaque = 0;
+constexpr int Transparent = 1;
+constexpr int Unmirrored = 0;
+constexpr int Mirrored = 1;
 int DrawGraphic(int x, int y, int picture, int transparent);
 int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, int transparent,
                        int mirror);
 int ReleaseGraphic(int picture, int reserved);
 int GetGraphicSize(int picture, int* width, int* height);  // 0, or -1 for a handle naming nothing
+constexpr int RectangleOutline = 0;
+constexpr int FilledRectangle = 1;
+// Decodes the file in the background and readies it over the next frames, so that loading it
+// later takes no time. width and height: the size the game draws it at (0: any); a file of
+// another size is named on standard error. 0, or -1 for a missing file.
+int PrepareGraphic(const char* path, int width, int height);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled);
 unsigned MakeColour(int red, int green, int blue);
 
@@ -37,13 +57,18 @@ int DrawFormattedText(int x, int y, unsigned colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 int SetTextSize(int pixels);
 int SetTextFace(const char* face, int characterSet);
-int SetTextStyle(int style);  // 0 plain, 2 anti-aliased; no outline either way
+constexpr int PlainText = 0;
+constexpr int AntiAliasedText = 2;
+int SetTextStyle(int style);  // PlainText or AntiAliasedText; no outline either way
 
 // ---- Input ----------------------------------------------------------------------------------
 int IsKeyDown(int scanCode);            // DirectInput scan code; 1 held, else 0
 int ReadKeyboard(char* keys);           // 256 bytes, 1 or 0 per DirectInput scan code
 int GetMousePosition(int* x, int* y);   // window coordinates of the 960 x 540 area
-int GetMouseButtons();                  // bits: 1 left, 2 right, 4 middle
+constexpr int LeftMouseButton = 1;
+constexpr int RightMouseButton = 2;
+constexpr int MiddleMouseButton = 4;
+int GetMouseButtons();                  // bits: the mouse buttons held
 int SetMousePosition(int x, int y);
 int ShowMouseCursor(int show);
 int TakeWheelSteps(int reset);          // notches away from the player are positive
@@ -53,10 +78,18 @@ int ReadPadButtons(int pad);  // bits: 1 down, 2 left, 4 right, 8 up, 16 << k bu
 int CountPads();
 
 // ---- Sound ----------------------------------------------------------------------------------
+constexpr int DefaultOverlappingPlays = 3;
 int LoadSoundFile(const char* path, int overlappingPlays, int reserved);
-int PlaySoundHandle(int sound, int playType, int fromStart);  // 0 wait, 1 background, 3 loop
+// playType: PlayOnceAndWait returns when the sound has ended, PlayInBackground returns at once,
+// PlayLooping repeats until stopped. Every play starts from the beginning: pass FromTheStart.
+constexpr int PlayOnceAndWait = 0;
+constexpr int PlayInBackground = 1;
+constexpr int PlayLooping = 3;
+constexpr int FromTheStart = 1;
+int PlaySoundHandle(int sound, int playType, int fromStart);
 int StopSoundHandle(int sound);
 int ReleaseSound(int sound);  // stops it and frees it; the handle then names nothing
+int PrepareSoundFile(const char* path);  // decodes it in the background; 0, or -1 for a missing file
 
 // ---- Random numbers -------------------------------------------------------------------------
 int RandomUpTo(int n);  // uniform 0..n inclusive

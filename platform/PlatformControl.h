@@ -45,6 +45,14 @@ struct Size {
 };
 Size PictureSize(int picture);  // 0 x 0 for a handle that names nothing
 int CountHeldSounds();
+// Files read and decoded so far: a file loaded again unchanged is not, nor is a prepared one when
+// it is loaded.
+int CountPictureDecodes();
+int CountSoundDecodes();
+bool PreparedFilesReady();  // every prepared file decoded and its textures filled
+// How long a file must have stayed unchanged before its decoding is kept or prepared (2000 ms by
+// default, as file times tick coarsely); tests that never rewrite a file may use 0.
+void SetFileSettleTime(int milliseconds);
 bool SoundIsPlaying(int sound);  // false once a stop began its fade-out
 int CountSoundStarts(int sound);  // plays started since the sound was loaded
 bool AudioDeviceOpen();

@@ -4,15 +4,25 @@
 // A looped play fades in, and a stop or a release fades out instead of cutting, so that music
 // neither starts nor ends with a click; a released sound keeps its chunk and channels until its
 // fade is over.
+//
+// A file's samples are decoded once and shared by every handle that loads the unchanged file;
+// they stay after the last handle is released, within a memory budget.
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/DataFiles.h"
+#include "platform/BackgroundWork.h"
+#include "platform/FileChecks.h"
+#include "platform/FileDecoding.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
@@ -25,9 +35,15 @@ constexpr int MaxOverlappingPlays = 16;
 // Long enough not to click even though the mixer steps the volume once a chunk (23 ms), short
 // enough to feel at once.
 constexpr int FadeMilliseconds = 50;
+// Samples no handle names stay decoded up to this many bytes: the game's music takes about
+// 26 MB, so every scene's sounds stay while a stray file cannot pile up.
+constexpr std::size_t KeptSoundBytes = 64u << 20;
+
+using platform_internal::DecodedSound;
+using platform_internal::FileStamp;
 
 struct Sound {
-  Mix_Chunk* chunk = nullptr;
+  std::shared_ptr<Mix_Chunk> chunk;
   int firstChannel = 0;
   int channelCount = 0;
   int starts = 0;  // plays started since it was loaded
@@ -47,6 +63,76 @@ struct SoundState {
 };
 
 SoundState audio;
+
+struct KeptSamples {
+  std::shared_ptr<Mix_Chunk> chunk;
+  std::uint64_t lastUse = 0;
+};
+
+struct SoundFiles {
+  std::map<FileStamp, KeptSamples> kept;
+  std::map<FileStamp, std::shared_future<DecodedSound>> prepared;
+  std::uint64_t useCounter = 0;
+  std::atomic<int> decodes = 0;  // counted on the background thread too
+};
+
+SoundFiles files;
+
+// Forgets the least lately used samples that no handle plays until the rest fit the budget.
+void KeepWithinBudget() {
+  std::size_t total = 0;
+  for (const auto& [file, kept] : files.kept) total += kept.chunk->alen;
+  while (total > KeptSoundBytes) {
+    auto oldest = files.kept.end();
+    for (auto entry = files.kept.begin(); entry != files.kept.end(); ++entry) {
+      if (entry->second.chunk.use_count() == 1 &&
+          (oldest == files.kept.end() || entry->second.lastUse < oldest->second.lastUse)) {
+        oldest = entry;
+      }
+    }
+    if (oldest == files.kept.end()) return;
+    total -= oldest->second.chunk->alen;
+    files.kept.erase(oldest);
+  }
+}
+
+DecodedSound DecodeFile(const std::string& path) {
+  ++files.decodes;
+  DecodedSound decoded;
+  // The format chunk and a little more beside the largest sound data the game accepts.
+  const std::uintmax_t limit = platform_internal::MaxSoundDataBytes + 4096;
+  const std::vector<std::uint8_t> bytes = platform_internal::ReadWholeFile(path, limit, decoded.problem);
+  return decoded.problem.empty() ? platform_internal::DecodeSound(bytes) : decoded;
+}
+
+// The file's samples: kept ones, a prepared decoding, or a fresh one; null (with the reason
+// reported) when the file cannot be used.
+std::shared_ptr<Mix_Chunk> LoadSamples(const char* path) {
+  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
+  if (file) {
+    if (auto kept = files.kept.find(*file); kept != files.kept.end()) {
+      kept->second.lastUse = ++files.useCounter;
+      return kept->second.chunk;
+    }
+  }
+  DecodedSound decoded;
+  if (auto prepared = file ? files.prepared.find(*file) : files.prepared.end();
+      prepared != files.prepared.end()) {
+    decoded = prepared->second.get();
+    files.prepared.erase(prepared);
+  } else {
+    decoded = DecodeFile(path);
+  }
+  if (!decoded.chunk) {
+    platform_internal::ReportUnusableFile(path, decoded.problem);
+    return nullptr;
+  }
+  if (file) {
+    files.kept[*file] = {decoded.chunk, ++files.useCounter};
+    KeepWithinBudget();
+  }
+  return decoded.chunk;
+}
 
 Sound* Find(int handle) {
   auto found = audio.sounds.find(handle);
@@ -78,7 +164,6 @@ void FadeOutPlays(const Sound& sound) {
 void FreeSilentReleasedSounds() {
   std::erase_if(audio.fadingOut, [](const Sound& sound) {
     if (AnyChannelPlaying(sound)) return false;
-    Mix_FreeChunk(sound.chunk);
     audio.freeBlocks.push_back({sound.firstChannel, sound.channelCount});
     return true;
   });
@@ -136,15 +221,23 @@ void OpenAudio() {
 }
 
 void CloseAudio() {
+  // Nothing may decode for a device that is going: the samples would be in its format.
+  StopBackgroundWork();
+  files.prepared.clear();
   if (!audio.open) return;
   Mix_HaltChannel(-1);
-  for (auto& [handle, sound] : audio.sounds) Mix_FreeChunk(sound.chunk);
-  for (const Sound& sound : audio.fadingOut) Mix_FreeChunk(sound.chunk);
   audio.sounds.clear();
   audio.fadingOut.clear();
+  files.kept.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audio.open = false;
+}
+
+bool PreparedSoundsReady() {
+  return std::all_of(files.prepared.begin(), files.prepared.end(), [](const auto& prepared) {
+    return prepared.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
 }
 
 }  // namespace platform_internal
@@ -152,6 +245,7 @@ void CloseAudio() {
 namespace platform_control {
 
 int CountHeldSounds() { return static_cast<int>(audio.sounds.size()); }
+int CountSoundDecodes() { return files.decodes; }
 
 // A play fading out after a stop counts as stopped.
 bool SoundIsPlaying(int sound) {
@@ -179,9 +273,9 @@ int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
     return -1;
   }
   FreeSilentReleasedSounds();
-  Mix_Chunk* chunk = Mix_LoadWAV(platform_internal::FindDataFile(path).c_str());
-  if (chunk == nullptr) return -1;
-  const Sound sound{chunk, TakeChannels(overlappingPlays), overlappingPlays};
+  std::shared_ptr<Mix_Chunk> chunk = LoadSamples(path);
+  if (!chunk) return -1;
+  const Sound sound{std::move(chunk), TakeChannels(overlappingPlays), overlappingPlays};
   const int handle = platform_internal::NewHandle();
   Mix_GroupChannels(sound.firstChannel, sound.firstChannel + overlappingPlays - 1, handle);
   audio.sounds.emplace(handle, sound);
@@ -197,8 +291,9 @@ int PlaySoundHandle(int sound, int playType, int /*fromStart*/) {
     channel = Mix_GroupOldest(sound);
     Mix_HaltChannel(channel);
   }
-  const int started = playType == 3 ? Mix_FadeInChannel(channel, found->chunk, -1, FadeMilliseconds)
-                                    : Mix_PlayChannel(channel, found->chunk, 0);
+  Mix_Chunk* chunk = found->chunk.get();
+  const int started = playType == 3 ? Mix_FadeInChannel(channel, chunk, -1, FadeMilliseconds)
+                                    : Mix_PlayChannel(channel, chunk, 0);
   if (started == -1) return -1;
   found->starts += 1;
   if (playType == 0) {
@@ -224,5 +319,18 @@ int ReleaseSound(int sound) {
   audio.fadingOut.push_back(*found);
   audio.sounds.erase(sound);
   FreeSilentReleasedSounds();
+  KeepWithinBudget();
+  return 0;
+}
+
+int PrepareSoundFile(const char* path) {
+  if (!audio.open || path == nullptr) return -1;
+  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
+  if (!file) return -1;  // missing, or still changing: it is read when loaded
+  if (files.kept.contains(*file) || files.prepared.contains(*file)) return 0;
+  auto decode = std::make_shared<std::packaged_task<DecodedSound()>>(
+      [path = std::string(path)] { return DecodeFile(path); });
+  files.prepared.emplace(*file, decode->get_future().share());
+  platform_internal::RunInBackground([decode] { (*decode)(); });
   return 0;
 }

@@ -1,5 +1,7 @@
 // Text: the face found through fontconfig, drawn with SDL_ttf. Each rendered string is kept as a
 // texture while it is in use, so a text that does not change is rasterised once, not every frame.
+// The game ships its stand-in face among its files, for a system where fontconfig finds no face
+// that opens.
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
@@ -13,14 +15,22 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/DataFiles.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/SdlOwners.h"
 
 namespace {
 
+using FontOwner = platform_internal::Owned<TTF_Font, TTF_CloseFont>;
+using TextureOwner = platform_internal::Owned<SDL_Texture, SDL_DestroyTexture>;
+using platform_internal::SurfaceOwner;
+
 // The face that stands in for a missing one: a pop-style face with Japanese glyphs.
 constexpr const char* StandInFace = "RocknRoll One";
+// The same face among the game's own files, copied there when the game is built.
+constexpr const char* ShippedFaceFile = "./fonts/RocknRollOne-Regular.ttf";
 // Characters the game's Japanese texts use, to test a face for Japanese glyphs.
 constexpr const char* JapaneseSample = "残り回ガチャを引けませんでした。";
 // A string not drawn for this many frames gives its texture back.
@@ -29,21 +39,25 @@ constexpr long UnusedFramesBeforeRelease = 120;
 struct FontFile {
   std::string path;
   int index = 0;
+  bool operator==(const FontFile&) const = default;
 };
 
 struct RenderedText {
-  SDL_Texture* texture = nullptr;
+  TextureOwner texture;
   int width = 0;
   int height = 0;
   long lastUsed = 0;
 };
 
 struct TextState {
-  FontFile face;
-  bool faceChosen = false;
+  std::vector<FontFile> candidates;  // the faces to try, best first
+  FontFile face;                     // the first candidate that opened
+  bool faceChosen = false;           // candidates were looked up
+  bool faceOpened = false;
+  bool toldNoFace = false;
   int size = 16;
   int style = 2;
-  std::map<int, TTF_Font*> fontsBySize;
+  std::map<int, FontOwner> fontsBySize;
   std::map<std::tuple<int, int, std::string>, RenderedText> rendered;
   long frame = 0;
 };
@@ -122,30 +136,45 @@ bool FindAnyJapaneseFace(FontFile& file) {
   return found;
 }
 
-void CloseFonts() {
-  for (auto& [size, font] : text.fontsBySize) TTF_CloseFont(font);
-  text.fontsBySize.clear();
-}
+void CloseFonts() { text.fontsBySize.clear(); }
 
-void ForgetRendered() {
-  for (auto& [key, entry] : text.rendered) SDL_DestroyTexture(entry.texture);
-  text.rendered.clear();
+void ForgetRendered() { text.rendered.clear(); }
+
+// Takes the first candidate face that opens (fontconfig may list a file that is damaged or gone);
+// with none, says so once: every text would silently be missing otherwise.
+bool OpenFace() {
+  if (!text.faceChosen) SetTextFace(StandInFace, -1);
+  if (text.faceOpened) return true;
+  if (TTF_WasInit() == 0) return false;
+  for (const FontFile& candidate : text.candidates) {
+    const FontOwner trial(TTF_OpenFontIndex(candidate.path.c_str(), text.size, candidate.index));
+    if (trial) {
+      text.face = candidate;
+      text.faceOpened = true;
+      return true;
+    }
+  }
+  if (!text.toldNoFace) {
+    std::string tried;
+    for (const FontFile& candidate : text.candidates) tried += " " + candidate.path;
+    std::fprintf(stderr, "gachadive: no font face could be opened (tried:%s); texts are not drawn\n",
+                 tried.empty() ? " none found" : tried.c_str());
+    text.toldNoFace = true;
+  }
+  return false;
 }
 
 TTF_Font* FontOfCurrentSize() {
-  if (!text.faceChosen) SetTextFace(StandInFace, -1);
+  if (!OpenFace()) return nullptr;
   auto found = text.fontsBySize.find(text.size);
-  if (found != text.fontsBySize.end()) return found->second;
-  TTF_Font* font = text.face.path.empty()
-                       ? nullptr
-                       : TTF_OpenFontIndex(text.face.path.c_str(), text.size, text.face.index);
-  if (font == nullptr) return nullptr;
+  if (found != text.fontsBySize.end()) return found->second.get();
+  FontOwner font(TTF_OpenFontIndex(text.face.path.c_str(), text.size, text.face.index));
+  if (!font) return nullptr;
   // A text size is the height of a line of text in pixels, ascent and descent together, as
   // on the desktop's own font sizes; SDL_ttf's size is the em, a little smaller.
-  const int lineHeight = TTF_FontHeight(font);
-  if (lineHeight > 0) TTF_SetFontSize(font, std::max(1, text.size * text.size / lineHeight));
-  text.fontsBySize.emplace(text.size, font);
-  return font;
+  const int lineHeight = TTF_FontHeight(font.get());
+  if (lineHeight > 0) TTF_SetFontSize(font.get(), std::max(1, text.size * text.size / lineHeight));
+  return text.fontsBySize.emplace(text.size, std::move(font)).first->second.get();
 }
 
 const RenderedText* Render(const std::string& string) {
@@ -155,17 +184,16 @@ const RenderedText* Render(const std::string& string) {
     TTF_Font* font = FontOfCurrentSize();
     if (font == nullptr) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = text.style == 2 ? TTF_RenderUTF8_Blended(font, string.c_str(), white)
-                                           : TTF_RenderUTF8_Solid(font, string.c_str(), white);
-    if (surface == nullptr) return nullptr;
+    const SurfaceOwner surface(text.style == 2 ? TTF_RenderUTF8_Blended(font, string.c_str(), white)
+                                               : TTF_RenderUTF8_Solid(font, string.c_str(), white));
+    if (!surface) return nullptr;
     RenderedText entry;
-    entry.texture = SDL_CreateTextureFromSurface(platform_internal::Renderer(), surface);
+    entry.texture.reset(SDL_CreateTextureFromSurface(platform_internal::Renderer(), surface.get()));
     entry.width = surface->w;
     entry.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (entry.texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    found = text.rendered.emplace(std::move(key), entry).first;
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    found = text.rendered.emplace(std::move(key), std::move(entry)).first;
   }
   found->second.lastUsed = text.frame;
   return &found->second;
@@ -196,7 +224,6 @@ void ForgetUnusedText() {
   ++text.frame;
   for (auto entry = text.rendered.begin(); entry != text.rendered.end();) {
     if (text.frame - entry->second.lastUsed > UnusedFramesBeforeRelease) {
-      SDL_DestroyTexture(entry->second.texture);
       entry = text.rendered.erase(entry);
     } else {
       ++entry;
@@ -208,24 +235,28 @@ void ForgetUnusedText() {
 
 namespace platform_control {
 
-std::string TextFacePath() {
-  if (!text.faceChosen) SetTextFace(StandInFace, -1);
-  return text.face.path;
-}
+std::string TextFacePath() { return OpenFace() ? text.face.path : std::string(); }
 
 }  // namespace platform_control
 
 int SetTextFace(const char* face, int /*characterSet*/) {
+  std::vector<FontFile> candidates;
   FontFile file;
-  const bool found = (face != nullptr && FindFamily(face, file)) ||
-                     FindFamily(StandInFace, file) || FindAnyJapaneseFace(file);
-  if (!found) return -1;
+  if (face != nullptr && FindFamily(face, file)) candidates.push_back(file);
+  if (FindFamily(StandInFace, file)) candidates.push_back(file);
+  if (FindAnyJapaneseFace(file)) candidates.push_back(file);
+  const std::string shippedFace = platform_internal::FindDataFile(ShippedFaceFile);
+  if (std::FILE* shipped = std::fopen(shippedFace.c_str(), "rb")) {
+    std::fclose(shipped);
+    candidates.push_back({shippedFace, 0});
+  }
   text.faceChosen = true;
-  if (file.path == text.face.path && file.index == text.face.index) return 0;
+  if (candidates == text.candidates) return candidates.empty() ? -1 : 0;
   ForgetRendered();
   CloseFonts();
-  text.face = file;
-  return 0;
+  text.candidates = std::move(candidates);
+  text.faceOpened = false;
+  return text.candidates.empty() ? -1 : 0;
 }
 
 int SetTextSize(int pixels) {
@@ -249,13 +280,13 @@ int DrawFormattedText(int x, int y, unsigned colour, const char* format, ...) {
   if (string.empty()) return 0;
   const RenderedText* rendered = Render(string);
   if (rendered == nullptr) return -1;
-  SDL_SetTextureColorMod(rendered->texture, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF,
+  SDL_SetTextureColorMod(rendered->texture.get(), (colour >> 16) & 0xFF, (colour >> 8) & 0xFF,
                          colour & 0xFF);
   const SDL_FRect area{static_cast<float>(x), static_cast<float>(y),
                        static_cast<float>(rendered->width), static_cast<float>(rendered->height)};
   platform_internal::ForEachTargetTile(area, [&](float originX, float originY) {
     const SDL_FRect to{area.x - originX, area.y - originY, area.w, area.h};
-    SDL_RenderCopyF(platform_internal::Renderer(), rendered->texture, nullptr, &to);
+    SDL_RenderCopyF(platform_internal::Renderer(), rendered->texture.get(), nullptr, &to);
   });
   return 0;
 }

@@ -1,25 +1,5 @@
 #include "scene/SceneMgr.h"
 
-#include "scenes/Fin.h"
-#include "scenes/S_Game.h"
-#include "scenes/S_Result.h"
-#include "scenes/S_Start.h"
-
-namespace {
-
-template <typename Scene>
-std::unique_ptr<BaseScene> Make(ISceneChanger* changer) {
-  return std::make_unique<Scene>(changer);
-}
-
-}  // namespace
-
-SceneMgr::SceneMgr()
-    : SceneMgr(SceneCatalogue{{SceneId::Start, Make<S_Start>},
-                              {SceneId::Game, Make<S_Game>},
-                              {SceneId::Result, Make<S_Result>},
-                              {SceneId::Fin, Make<Fin>}}) {}
-
 SceneMgr::SceneMgr(SceneCatalogue catalogue) : catalogue(std::move(catalogue)) {
   currentScene = this->catalogue.at(SceneId::Start)(this);
 }

@@ -16,7 +16,7 @@ class SceneMgr : public ISceneChanger, private Task {
   using SceneCatalogue =
       std::map<SceneId, std::function<std::unique_ptr<BaseScene>(ISceneChanger*)>>;
 
-  SceneMgr();  // the game's scenes, starting on the title
+  // Makes the catalogue's Start scene the current one; its owner calls Initialize next.
   explicit SceneMgr(SceneCatalogue catalogue);
   ~SceneMgr() override;
 

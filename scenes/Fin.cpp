@@ -7,14 +7,9 @@
 
 // Silent: both scenes that lead here stop their music before they leave.
 void Fin::Initialize() {
-  gotSsrPicture = LoadGraphic("./Graph/SSR@.png", 0);
-  noSsrPicture = LoadGraphic("./Graph/SSR_no.png", 0);
+  gotSsrPicture = LoadPicture("./Graph/SSR@.png");
+  noSsrPicture = LoadPicture("./Graph/SSR_no.png");
   enterHeld = true;  // the press that left the last scene is still down
-}
-
-void Fin::Finalize() {
-  ReleaseGraphic(gotSsrPicture, 0);
-  ReleaseGraphic(noSsrPicture, 0);
 }
 
 void Fin::Update() {
@@ -29,12 +24,12 @@ void Fin::Update() {
 void Fin::Draw() {
   BaseScene::Draw();
   const unsigned white = MakeColour(255, 255, 255);
-  DrawFormattedText(480, 270, white, "yeah");
+  DrawFormattedText(WindowCentreX, WindowCentreY, white, "yeah");
   if (SsrCount > 0) {
-    DrawGraphicCentred(480, 270, 1.0, 0.0, gotSsrPicture, 1, 0);
+    DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, gotSsrPicture, Transparent, Unmirrored);
   } else if (StoneCount <= 0) {
     DrawFormattedText(400, 250, white, "ガチャを引けませんでした。");
   } else {
-    DrawGraphicCentred(480, 270, 1.0, 0.0, noSsrPicture, 1, 0);
+    DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, noSsrPicture, Transparent, Unmirrored);
   }
 }

@@ -8,11 +8,14 @@ class Fin : public BaseScene {
   explicit Fin(ISceneChanger* changer) : BaseScene(changer) {}
   ~Fin() override {}
   void Initialize() override;
-  void Finalize() override;
   void Update() override;
   void Draw() override;
 
   int gotSsrPicture = 0;
   int noSsrPicture = 0;
   bool enterHeld = false;
+
+  // Every field above, in order: a new field goes into this list and into the trace.
+  static constexpr SceneField Fields[] = {
+      {"gotSsrPicture", false}, {"noSsrPicture", false}, {"enterHeld", true}};
 };

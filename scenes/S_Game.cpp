@@ -55,7 +55,6 @@ constexpr int ContinueCost = 5;
 constexpr int ContinueTop = 316, ContinueBottom = 358;  // window pixels, bounds inclusive
 constexpr int LeftButtonLeft = 340, LeftButtonRight = 450;
 constexpr int RightButtonLeft = 504, RightButtonRight = 615;
-constexpr int LeftMouseButton = 1;
 
 bool AnyArrowHeld() {
   return IsKeyDown(KeyUp) > 0 || IsKeyDown(KeyDown) > 0 || IsKeyDown(KeyRight) > 0 ||
@@ -99,28 +98,29 @@ void S_Game::Initialize() {
   diver.invincible = false;
   diver.invincibleTimer = 0;
   LoadFiles();
-  music = LoadSoundFile("./music/underwater.wav", 3, -1);
-  PlaySoundHandle(music, 3, 1);
+  PlaySoundHandle(music, PlayLooping, FromTheStart);
   SsrCount = 0;
-  stageSurface = MakeDrawSurface(worldWidth, worldHeight, 0);
   StoneCount = 0;
   PlaceStage();
 }
 
 void S_Game::LoadFiles() {
-  enemyPicture = LoadGraphic("./img/enemy.png", 0);
-  gameoverPicture = LoadGraphic("./Graph/gameover.png", 0);
-  submarinePicture = LoadGraphic("./Graph/submarin.png", 0);
-  backgroundPicture = LoadGraphic("./Graph/back.png", 0);
-  gaugePicture = LoadGraphic("./Graph/o2bar.png", 0);
-  rockPicture = LoadGraphic("./Graph/rock.png", 0);
-  LoadGraphicCells("./Graph/bikini.png", 2, 2, 1, 64, 64, diverPictures.data(), 0);
-  LoadGraphicCells("./Graph/awa.png", 4, 4, 1, 64, 64, bubblePictures.data(), 0);
-  LoadGraphicCells("./Graph/squ.png", 2, 2, 1, 64, 64, squidPictures.data(), 0);
-  LoadGraphicCells("./Graph/oct.png", 2, 2, 1, 64, 64, octopusPictures.data(), 0);
-  googleplaycardPicture = LoadGraphic("./Graph/googleplaycard.png", 0);
-  itunecardPicture = LoadGraphic("./Graph/itunecard.png", 0);
-  orbPicture = LoadGraphic("./Graph/orb.png", 0);
+  enemyPicture = LoadPicture("./img/enemy.png");
+  gameoverPicture = LoadPicture("./Graph/gameover.png");
+  submarinePicture = LoadPicture("./Graph/submarin.png");
+  backgroundPicture = LoadPicture("./Graph/back.png");
+  gaugePicture = LoadPicture("./Graph/o2bar.png");
+  rockPicture = LoadPicture("./Graph/rock.png");
+  LoadPictureCells("./Graph/bikini.png", 2, 2, 1, 64, 64, diverPictures.data());
+  LoadPictureCells("./Graph/awa.png", 4, 4, 1, 64, 64, bubblePictures.data());
+  LoadPictureCells("./Graph/squ.png", 2, 2, 1, 64, 64, squidPictures.data());
+  LoadPictureCells("./Graph/oct.png", 2, 2, 1, 64, 64, octopusPictures.data());
+  googleplaycardPicture = LoadPicture("./Graph/googleplaycard.png");
+  itunecardPicture = LoadPicture("./Graph/itunecard.png");
+  orbPicture = LoadPicture("./Graph/orb.png");
+  music = LoadSound("./music/underwater.wav");
+  // Gone with the rest when the dive is left: each visit makes it afresh, and it alone is 20 MB.
+  stageSurface = MakeSurface(worldWidth, worldHeight);
 }
 
 void S_Game::PlaceStage() {
@@ -133,21 +133,6 @@ void S_Game::PlaceStage() {
   Place(googleplaycards, stage_layout::Googleplaycards, CardRadius);
   Place(orbs, stage_layout::Orbs, OrbRadius);
   Place(bubbles, stage_layout::Bubbles, BubbleRadius);
-}
-
-// Everything the dive loaded goes back when it is left: each visit loads afresh, and the stage
-// surface alone is 20 MB.
-void S_Game::Finalize() {
-  for (int picture : {stageSurface, googleplaycardPicture, itunecardPicture, orbPicture,
-                      rockPicture, submarinePicture, enemyPicture, gameoverPicture,
-                      backgroundPicture, gaugePicture}) {
-    ReleaseGraphic(picture, 0);
-  }
-  for (int picture : diverPictures) ReleaseGraphic(picture, 0);
-  for (int picture : squidPictures) ReleaseGraphic(picture, 0);
-  for (int picture : octopusPictures) ReleaseGraphic(picture, 0);
-  for (int picture : bubblePictures) ReleaseGraphic(picture, 0);
-  ReleaseSound(music);
 }
 
 void S_Game::Update() {
@@ -272,7 +257,7 @@ void S_Game::UpdateGoal() {
 void S_Game::UpdateOutOfOxygen() {
   ShowMouseCursor(1);
   if (!pointerCentred) {
-    SetMousePosition(480, 270);
+    SetMousePosition(WindowCentreX, WindowCentreY);
     pointerCentred = true;
   }
   GetMousePosition(&mouseX, &mouseY);

@@ -50,7 +50,6 @@ class S_Game : public BaseScene {
   explicit S_Game(ISceneChanger* changer);
   ~S_Game() override {}
   void Initialize() override;
-  void Finalize() override;
   void Update() override;
   void Draw() override;
 
@@ -87,6 +86,24 @@ class S_Game : public BaseScene {
   bool cleared = false;         // the diver reached the goal
   int mouseX = 0;
   int mouseY = 0;
+
+  // Every field above, in order: a new field goes into this list and into the trace.
+  static constexpr SceneField Fields[] = {
+      {"worldWidth", true},         {"worldHeight", true},
+      {"stageSurface", false},      {"googleplaycardPicture", false},
+      {"itunecardPicture", false},  {"orbPicture", false},
+      {"itunecards", true},         {"googleplaycards", true},
+      {"orbs", true},               {"rocks", true},
+      {"rockPicture", false},       {"diver", true},
+      {"squid", true},              {"submarine", true},
+      {"bubbles", true},            {"diverPictures", false},
+      {"submarinePicture", false},  {"squidPictures", false},
+      {"octopusPictures", false},   {"enemyPicture", false},
+      {"gameoverPicture", false},   {"bubblePictures", false},
+      {"backgroundPicture", false}, {"gaugePicture", false},
+      {"music", false},             {"submarineStarted", true},
+      {"pointerCentred", true},     {"cleared", true},
+      {"mouseX", true},             {"mouseY", true}};
 
  private:
   void LoadFiles();

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int WindowWidth = 960;
-constexpr int WindowHeight = 540;
 
 constexpr double SubmarineScale = 0.8;
 constexpr double OrbScale = 0.5;
@@ -25,14 +23,14 @@ int TwoCellIndex(int count) { return (count % 20) / 10; }
 int FourCellIndex(int count) { return (count % 48) / 12; }
 
 void DrawCentred(int x, int y, double scale, double angle, int picture) {
-  DrawGraphicCentred(x, y, scale, angle, picture, 1, 0);
+  DrawGraphicCentred(x, y, scale, angle, picture, Transparent, Unmirrored);
 }
 
 }  // namespace
 
 Camera CameraOn(const Diver& diver, int worldWidth, int worldHeight) {
-  return {std::min(std::max(diver.x - WindowWidth / 2, 0), worldWidth - WindowWidth),
-          std::min(std::max(diver.y - WindowHeight / 2, 0), worldHeight - WindowHeight)};
+  return {std::min(std::max(diver.x - WindowCentreX, 0), worldWidth - WindowWidth),
+          std::min(std::max(diver.y - WindowCentreY, 0), worldHeight - WindowHeight)};
 }
 
 int GaugeTop(int oxygen) { return static_cast<int>(GaugeBottom - oxygen * 0.1); }
@@ -56,7 +54,7 @@ StageFrame DiveStageFrame(const S_Game& dive) {
   const Diver& diver = dive.diver;
   if (!diver.invincible || diver.invincibleTimer % BlinkPeriod < BlinkPeriod / 2) {
     // The picture faces left: it is mirrored unless Left is held.
-    const int mirror = IsKeyDown(KeyLeft) > 0 ? 0 : 1;
+    const int mirror = IsKeyDown(KeyLeft) > 0 ? Unmirrored : Mirrored;
     frame.overRocks.push_back(
         {diver.x, diver.y, 1.0, 0.0, dive.diverPictures[TwoCellIndex(diver.frame)], mirror});
   }
@@ -83,19 +81,20 @@ StageFrame DiveStageFrame(const S_Game& dive) {
 void DrawDiveHud(const S_Game& dive) {
   const unsigned white = MakeColour(255, 255, 255);
   if (dive.diver.oxygen <= 0) {
-    DrawCentred(WindowWidth / 2, WindowHeight / 2, 1.0, 0.0, dive.gameoverPicture);
+    DrawCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, dive.gameoverPicture);
   }
   if (!dive.cleared) {
-    DrawCentred((GaugeLeft + GaugeRight) / 2, WindowHeight / 2, 1.0, 0.0, dive.gaugePicture);
+    DrawCentred((GaugeLeft + GaugeRight) / 2, WindowCentreY, 1.0, 0.0, dive.gaugePicture);
     // The red bar shows above the green one; drawing it only there gives the same pixels for
     // half the work.
     const int greenTop = dive.diver.oxygen >= 0 ? GaugeTop(dive.diver.oxygen) : GaugeBottom;
     if (greenTop > GaugeTopRow) {
       DrawRectangle(GaugeLeft, GaugeTopRow, GaugeRight, std::min(greenTop, GaugeBottom),
-                    MakeColour(255, 0, 0), 1);
+                    MakeColour(255, 0, 0), FilledRectangle);
     }
     if (greenTop < GaugeBottom) {
-      DrawRectangle(GaugeLeft, greenTop, GaugeRight, GaugeBottom, MakeColour(0, 255, 0), 1);
+      DrawRectangle(GaugeLeft, greenTop, GaugeRight, GaugeBottom, MakeColour(0, 255, 0),
+                    FilledRectangle);
     }
   }
   DrawFormattedText(700, 30, white, "stone:%d", StoneCount);

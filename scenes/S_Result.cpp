@@ -12,9 +12,9 @@ namespace {
 
 constexpr int TenDraw = 10;
 constexpr int FramesPerCard = 45;
-constexpr int HighestResult = 99;  // results 0..99: 0 is SSR, 1..14 SR, the rest R
+constexpr int HighestResult = 99;
 constexpr int SsrResult = 0;
-constexpr int HighestSr = 14;  // as S_ResultDraw.cpp tells SR cards from R cards
+constexpr int HighestSr = 14;
 
 // The slots whose cards Draw shows, one bit each: card i once the timer reaches i * revealStep.
 unsigned CardsShown(const S_Result& gacha) {
@@ -28,8 +28,13 @@ unsigned CardsShown(const S_Result& gacha) {
 }
 
 SoundEffect RevealSound(std::int32_t result) {
-  if (result == SsrResult) return SoundEffect::SsrShown;
-  return result <= HighestSr ? SoundEffect::SrShown : SoundEffect::CardShown;
+  switch (RarityOf(result)) {
+    case Rarity::Ssr: return SoundEffect::SsrShown;
+    case Rarity::Sr: return SoundEffect::SrShown;
+    case Rarity::R:
+    case Rarity::None: break;
+  }
+  return SoundEffect::CardShown;
 }
 
 // One sound for the cards that turn up in this frame: the rarest one's.
@@ -45,6 +50,13 @@ void PlayCardsTurnedUp(const S_Result& gacha, unsigned shownBefore) {
 
 }  // namespace
 
+Rarity RarityOf(std::int32_t result) {
+  if (result == SsrResult) return Rarity::Ssr;
+  if (result > SsrResult && result <= HighestSr) return Rarity::Sr;
+  if (result > HighestSr && result <= HighestResult) return Rarity::R;
+  return Rarity::None;
+}
+
 void S_Result::Initialize() {
   remainingDraws = StoneCount;
   singleDraws = StoneCount % TenDraw;
@@ -54,17 +66,12 @@ void S_Result::Initialize() {
   revealStep = FramesPerCard;
   enterHeld = true;  // an Enter still held from the dive must be let go first
   results.fill(EmptySlot);
-  ssrPicture = LoadGraphic("./Graph/SSR.png", 0);
-  srPicture = LoadGraphic("./Graph/SR.bmp", 0);
-  rPicture = LoadGraphic("./Graph/R.bmp", 0);
-  backPicture = LoadGraphic("./Graph/gacha.png", 0);
-  music = LoadSoundFile("./music/result.wav", 3, -1);
-  PlaySoundHandle(music, 3, 1);
-}
-
-void S_Result::Finalize() {
-  for (int picture : {ssrPicture, srPicture, rPicture, backPicture}) ReleaseGraphic(picture, 0);
-  ReleaseSound(music);
+  ssrPicture = LoadPicture("./Graph/SSR.png");
+  srPicture = LoadPicture("./Graph/SR.bmp");
+  rPicture = LoadPicture("./Graph/R.bmp");
+  backPicture = LoadPicture("./Graph/gacha.png");
+  music = LoadSound("./music/result.wav");
+  PlaySoundHandle(music, PlayLooping, FromTheStart);
 }
 
 // One press may both leave and draw: leaving is only asked for here, and happens next frame.
@@ -111,6 +118,6 @@ void S_Result::DrawResults(int count) {
   if (count > 0) sound_effects::Play(SoundEffect::Draw);
   for (int slot = 0; slot < count; ++slot) {
     results[slot] = RandomUpTo(HighestResult);
-    if (results[slot] == SsrResult) SsrCount += 1;
+    if (RarityOf(results[slot]) == Rarity::Ssr) SsrCount += 1;
   }
 }

@@ -5,6 +5,11 @@
 
 #include "scene/BaseScene.h"
 
+// What a draw's result is worth. Results run from 0 to 99: 0 is SSR (1 in 100), 1 to 14 SR
+// (14 in 100), 15 to 99 R; anything else, such as an empty slot, is no card at all.
+enum class Rarity { None, Ssr, Sr, R };
+Rarity RarityOf(std::int32_t result);
+
 // The gacha: the stones become draws, ten at a time while ten or more remain, then the remainder;
 // each result is revealed as a card, one every 45 frames.
 class S_Result : public BaseScene {
@@ -12,7 +17,6 @@ class S_Result : public BaseScene {
   explicit S_Result(ISceneChanger* changer) : BaseScene(changer) {}
   ~S_Result() override {}
   void Initialize() override;
-  void Finalize() override;
   void Update() override;
   void Draw() override;
 
@@ -32,6 +36,14 @@ class S_Result : public BaseScene {
   int rPicture = 0;
   int backPicture = 0;
   int music = 0;
+
+  // Every field above, in order: a new field goes into this list and into the trace.
+  static constexpr SceneField Fields[] = {
+      {"remainingDraws", true}, {"singleDraws", true},    {"enterHeld", true},
+      {"revealSkipped", true},  {"finished", true},       {"results", true},
+      {"revealTimer", true},    {"shownRemaining", true}, {"revealStep", true},
+      {"ssrPicture", false},    {"srPicture", false},     {"rPicture", false},
+      {"backPicture", false},   {"music", false}};
 
  private:
   void DrawStep();

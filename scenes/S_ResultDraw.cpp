@@ -6,7 +6,6 @@ namespace {
 
 constexpr double SsrScale = 0.237;  // the SSR card is a large picture
 constexpr double CardScale = 2.0;   // the SR and R cards are small ones
-constexpr int HighestSr = 14;
 
 constexpr int CardsPerRow = 5;
 constexpr int FirstSlotX = 184, SlotSpacing = 150;
@@ -16,7 +15,7 @@ constexpr int TopRowY = 176, BottomRowY = 364;
 
 void S_Result::Draw() {
   BaseScene::Draw();
-  DrawGraphicCentred(480, 270, 1.0, 0.0, backPicture, 1, 0);
+  DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, backPicture, Transparent, Unmirrored);
   DrawFormattedText(750, 10, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
   // Once a reveal was cut short with a remainder, only the remainder's cards stay.
   const int slots = revealSkipped && !finished ? singleDraws : static_cast<int>(results.size());
@@ -28,12 +27,16 @@ void S_Result::Draw() {
 void S_Result::DrawCard(int slot) const {
   const int x = FirstSlotX + SlotSpacing * (slot % CardsPerRow);
   const int y = slot < CardsPerRow ? TopRowY : BottomRowY;
-  const int result = results[slot];
-  if (result == 0) {
-    DrawGraphicCentred(x, y, SsrScale, 0.0, ssrPicture, 1, 0);
-  } else if (result > 0 && result <= HighestSr) {
-    DrawGraphicCentred(x, y, CardScale, 0.0, srPicture, 1, 0);
-  } else if (result > HighestSr) {
-    DrawGraphicCentred(x, y, CardScale, 0.0, rPicture, 1, 0);
+  switch (RarityOf(results[slot])) {
+    case Rarity::Ssr:
+      DrawGraphicCentred(x, y, SsrScale, 0.0, ssrPicture, Transparent, Unmirrored);
+      break;
+    case Rarity::Sr:
+      DrawGraphicCentred(x, y, CardScale, 0.0, srPicture, Transparent, Unmirrored);
+      break;
+    case Rarity::R:
+      DrawGraphicCentred(x, y, CardScale, 0.0, rPicture, Transparent, Unmirrored);
+      break;
+    case Rarity::None: break;
   }
 }

@@ -2,24 +2,33 @@
 
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
+#include "scenes/SceneFiles.h"
 #include "scenes/SoundEffects.h"
+#include "scenes/StageLayout.h"
 
 namespace {
 
 constexpr int PromptTextSize = 48;  // set every frame and never set back: all later text is 48 too
 
+// The dive, the gacha and the ending start without a pause: their files are decoded while the
+// title is shown.
+void PrepareTheNextScenes() {
+  for (const PictureFile& file : DivePictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareSoundFile(DiveMusicFile);
+  for (const PictureFile& file : GachaPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareSoundFile(GachaMusicFile);
+  for (const PictureFile& file : EndingPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  PrepareDrawSurface(stage_layout::Width, stage_layout::Height);  // the dive draws its stage there
+}
+
 }  // namespace
 
 void S_Start::Initialize() {
-  titlePicture = LoadGraphic("./Graph/title.png", 0);
-  music = LoadSoundFile("./music/title.wav", 3, -1);
+  titlePicture = LoadPicture("./Graph/title.png");
+  music = LoadSound("./music/title.wav");
   enterHeld = true;  // an Enter still held from the ending must be let go first
-  PlaySoundHandle(music, 3, 1);
-}
-
-void S_Start::Finalize() {
-  ReleaseGraphic(titlePicture, 0);
-  ReleaseSound(music);
+  PlaySoundHandle(music, PlayLooping, FromTheStart);
+  PrepareTheNextScenes();
 }
 
 void S_Start::Update() {
@@ -33,7 +42,7 @@ void S_Start::Update() {
 
 void S_Start::Draw() {
   BaseScene::Draw();
-  DrawGraphicCentred(480, 270, 1.0, 0.0, titlePicture, 1, 0);
+  DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, titlePicture, Transparent, Unmirrored);
   SetTextSize(PromptTextSize);
   DrawFormattedText(560, 480, MakeColour(255, 255, 255), "PUSH ENTER KEY");
 }

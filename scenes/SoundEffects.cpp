@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr int OverlappingPlays = 3;
-constexpr int PlayInBackground = 1;
-constexpr int FromStart = 1;
+constexpr int OverlappingPlays = DefaultOverlappingPlays;
 
 struct EffectFile {
   SoundEffect effect;
@@ -48,7 +46,7 @@ void Load() {
   }
 }
 
-void Play(SoundEffect effect) { PlaySoundHandle(Handle(effect), PlayInBackground, FromStart); }
+void Play(SoundEffect effect) { PlaySoundHandle(Handle(effect), PlayInBackground, FromTheStart); }
 
 int Handle(SoundEffect effect) { return handles[static_cast<int>(effect)]; }
 

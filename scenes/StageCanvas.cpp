@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int WindowWidth = 960;
-constexpr int WindowHeight = 540;
 // Room beyond a picture's exact extent for the renderer's rounding of a placed, scaled or
 // turned picture.
 constexpr int BoxMargin = 2;
@@ -50,32 +48,85 @@ std::optional<Box> BoxOf(const StageSprite& sprite) {
 
 void Draw(const StageSprite& sprite, int originX, int originY) {
   DrawGraphicCentred(sprite.x - originX, sprite.y - originY, sprite.scale, sprite.angle,
-                     sprite.picture, 1, sprite.mirror);
+                     sprite.picture, Transparent, sprite.mirror);
 }
 
 // What the stage surface holds for the composed way. Handles are never given out twice, so a
 // new surface is always composed afresh.
+//
+// Composing the whole stage at once costs a dozen ordinary frames, all in the dive's first one.
+// So the stage is composed in sections, left to right: the ones the window shows at once, then
+// one more each frame that needs none. A section ends only where no rock crosses, so every rock is drawn whole,
+// exactly as the whole-stage composition draws it.
 struct Composition {
   int surface = 0;
   StageSprite backdrop;
   std::vector<StageSprite> rocks;
   std::vector<std::optional<Box>> rockBoxes;
+  int height = 0;
+  std::vector<int> sectionEnds;  // stage x where each section ends, left to right
+  std::size_t sectionsDone = 0;
+  int composedRight = 0;         // everything left of this is composed
 };
 
 Composition composed;
 
-void Compose(int stageSurface, const StageFrame& frame) {
-  if (composed.surface == stageSurface && composed.backdrop == frame.backdrop &&
-      composed.rocks == frame.rocks) {
-    return;
+constexpr int SectionWidth = 512;
+
+std::vector<int> SectionEnds(const std::vector<std::optional<Box>>& rockBoxes, int stageWidth) {
+  std::vector<int> ends;
+  for (int end = SectionWidth; end < stageWidth; end += SectionWidth) {
+    // Push the cut past every rock that crosses it; a pushed cut may cross the next rock.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const auto& rock : rockBoxes) {
+        if (rock && rock->left < end && end < rock->right) {
+          end = rock->right;
+          moved = true;
+        }
+      }
+    }
+    if (end < stageWidth && (ends.empty() || end > ends.back())) ends.push_back(end);
   }
-  SetDrawTarget(stageSurface);
-  ClearDrawTarget();
-  Draw(frame.backdrop, 0, 0);
-  for (const StageSprite& rock : frame.rocks) Draw(rock, 0, 0);
+  ends.push_back(stageWidth);
+  return ends;
+}
+
+void ComposeNextSection(Composition& stage) {
+  const int left = stage.composedRight;
+  const int right = stage.sectionEnds[stage.sectionsDone];
+  SetDrawTarget(stage.surface);
+  SetDrawArea(left, 0, right, stage.height);
+  DrawRectangle(left, 0, right, stage.height, MakeColour(0, 0, 0), FilledRectangle);
+  Draw(stage.backdrop, 0, 0);
+  SetDrawTarget(stage.surface);  // lifts the draw area: each rock is drawn whole
+  for (std::size_t i = 0; i < stage.rocks.size(); ++i) {
+    const auto& box = stage.rockBoxes[i];
+    // A rock that names no picture draws nothing; one with a box goes with the section it starts in.
+    if (box && box->left < right && (box->right > left || left == 0)) Draw(stage.rocks[i], 0, 0);
+  }
   SetDrawTarget(BackBuffer);
-  composed = {stageSurface, frame.backdrop, frame.rocks, {}};
-  for (const StageSprite& rock : frame.rocks) composed.rockBoxes.push_back(BoxOf(rock));
+  stage.composedRight = right;
+  stage.sectionsDone += 1;
+}
+
+// Composes up to windowRight, or else one section ahead while any are left.
+void Compose(int stageSurface, const StageFrame& frame, int windowRight) {
+  if (composed.surface != stageSurface || !(composed.backdrop == frame.backdrop) ||
+      composed.rocks != frame.rocks) {
+    composed = {stageSurface, frame.backdrop, frame.rocks, {}, 0, {}, 0, 0};
+    for (const StageSprite& rock : frame.rocks) composed.rockBoxes.push_back(BoxOf(rock));
+    int width = 0;
+    GetGraphicSize(stageSurface, &width, &composed.height);
+    composed.sectionEnds = SectionEnds(composed.rockBoxes, std::max(width, 1));
+  }
+  const std::size_t sections = composed.sectionEnds.size();
+  bool composedThisFrame = false;
+  while (composed.sectionsDone < sections && composed.composedRight < windowRight) {
+    ComposeNextSection(composed);
+    composedThisFrame = true;
+  }
+  if (!composedThisFrame && composed.sectionsDone < sections) ComposeNextSection(composed);
 }
 
 struct InWindow {
@@ -142,13 +193,13 @@ void DrawStagePlain(int stageSurface, const StageFrame& frame, int cameraX, int 
   for (const StageSprite& rock : frame.rocks) Draw(rock, 0, 0);
   for (const StageSprite& sprite : frame.overRocks) Draw(sprite, 0, 0);
   SetDrawTarget(BackBuffer);
-  DrawGraphic(-cameraX, -cameraY, stageSurface, 0);
+  DrawGraphic(-cameraX, -cameraY, stageSurface, Opaque);
 }
 
 void DrawStageComposed(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
-  Compose(stageSurface, frame);
+  Compose(stageSurface, frame, cameraX + WindowWidth);
   SetDrawTarget(BackBuffer);
-  DrawGraphic(-cameraX, -cameraY, stageSurface, 0);
+  DrawGraphic(-cameraX, -cameraY, stageSurface, Opaque);
   const Box window{cameraX, cameraY, cameraX + WindowWidth, cameraY + WindowHeight};
 
   const InWindow creatures = Visible(frame.underRocks, window);

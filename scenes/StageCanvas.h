@@ -8,15 +8,17 @@
 
 #include <vector>
 
+#include "platform/Platform.h"
+
 // A picture placed on the stage: centred on (x, y) in stage pixels, scaled, turned (radians)
-// and, for mirror 1, flipped left to right. Always drawn with its transparency.
+// and, for mirror Mirrored, flipped left to right. Always drawn with its transparency.
 struct StageSprite {
   int x = 0;
   int y = 0;
   double scale = 1.0;
   double angle = 0.0;
   int picture = 0;
-  int mirror = 0;
+  int mirror = Unmirrored;
   bool operator==(const StageSprite&) const = default;
 };
 

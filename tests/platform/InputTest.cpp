@@ -1,6 +1,7 @@
 // Device input through the platform's own state: what SDL's events (and the runner's) set.
 #include <gtest/gtest.h>
 
+#include "scenes/Keys.h"
 #include "support/HeadlessPlatform.h"
 
 namespace {
@@ -13,9 +14,10 @@ struct KeyCase {
 };
 
 TEST_F(Input, KeysAreNamedByDirectInputScanCodes) {
-  const KeyCase keys[] = {{28, "Enter"}, {200, "Up"}, {208, "Down"}, {203, "Left"},
-                          {205, "Right"}, {0x39, "Space"}, {0x2C, "Z"}, {0x9C, "keypad Enter"},
-                          {0x01, "Escape"}, {0xD3, "Delete"}};
+  const KeyCase keys[] = {{KeyEnter, "Enter"}, {KeyUp, "Up"},       {KeyDown, "Down"},
+                          {KeyLeft, "Left"},   {KeyRight, "Right"}, {0x39, "Space"},
+                          {0x2C, "Z"},         {0x9C, "keypad Enter"}, {0x01, "Escape"},
+                          {0xD3, "Delete"}};
   for (const KeyCase& key : keys) {
     platform_control::PressKey(key.directInputCode, true);
     PumpMessages();
@@ -76,7 +78,7 @@ TEST_F(Input, WheelStepsCarryTheirRemainder) {
 
 TEST_F(Input, KeyboardStandsInForTheFirstPad) {
   EXPECT_EQ(CountPads(), 0);
-  platform_control::PressKey(200, true);
+  platform_control::PressKey(KeyUp, true);
   platform_control::PressKey(0x2C, true);  // Z: button 0
   PumpMessages();
   EXPECT_EQ(ReadPadButtons(KeyboardAndFirstPad), 8 | 16);

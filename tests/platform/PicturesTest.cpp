@@ -1,6 +1,8 @@
 // Pictures drawn on the headless platform and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <numbers>
 
 #include "support/HeadlessPlatform.h"
@@ -56,7 +58,7 @@ TEST_F(Pictures, BmpWithoutAlphaLeavesPureBlackOutOnlyWhenTransparent) {
   EXPECT_EQ(read.At(11, 20), 0x000000u) << "an opaque copy keeps the black";
 }
 
-TEST_F(Pictures, ScaledKeyedPictureHasNoDarkFringe) {
+TEST_F(Pictures, ScaledKeyedPictureIsSmoothWithoutADarkFringe) {
   // Red with a black (keyed) border, drawn at 2.0 as the gacha draws its BMP cards.
   std::vector<Rgba> pixels = Filled(4, 4, Black);
   for (int y = 1; y < 3; ++y) {
@@ -66,10 +68,76 @@ TEST_F(Pictures, ScaledKeyedPictureHasNoDarkFringe) {
   FillGrey();
   DrawGraphicCentred(100, 100, 2.0, 0.0, picture, 1, 0);
   const auto read = BackBufferPixels();
+  int inBetween = 0;
   for (int x = 92; x < 108; ++x) {
+    // Every pixel mixes the red with the grey behind it, never with the black keyed out: a share
+    // of red that raises the red channel lowers green and blue alike.
     const std::uint32_t pixel = read.At(x, 100);
-    EXPECT_TRUE(pixel == GreyRgb || pixel == RedRgb) << "x " << x << ": " << std::hex << pixel;
+    const int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    EXPECT_EQ(green, blue) << "x " << x << ": " << std::hex << pixel;
+    EXPECT_NEAR((red - 128) / 127.0, 1.0 - green / 128.0, 0.04) << "x " << x << ": " << std::hex << pixel;
+    inBetween += pixel != GreyRgb && pixel != RedRgb;
   }
+  EXPECT_GT(inBetween, 0) << "the edge is smoothed, not a step";
+}
+
+TEST_F(Pictures, PalettePictureLeavesOutEveryEntryThatIsExactlyBlack) {
+  // An 8-bit BMP of four pixels, one per palette entry: red, black, near-black, black again.
+  const std::vector<std::uint8_t> palette{0, 0, 255, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> bytes{'B', 'M', 74, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0,  // file header
+                                  40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0,   // size, bits
+                                  0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  4, 0, 0, 0, 0, 0, 0, 0};                          // 4 colours
+  bytes.insert(bytes.end(), palette.begin(), palette.end());
+  bytes.insert(bytes.end(), {0, 1, 2, 3});
+  const std::string file = folder.File("palette.bmp");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+  const int picture = LoadGraphic(file.c_str(), 0);
+  ASSERT_GT(picture, 0);
+  FillGrey();
+  DrawGraphic(10, 10, picture, 1);
+  const auto read = BackBufferPixels();
+  EXPECT_EQ(read.At(10, 10), RedRgb);
+  EXPECT_EQ(read.At(11, 10), GreyRgb) << "the first black entry";
+  EXPECT_EQ(read.At(12, 10), 0x010101u) << "near-black is drawn";
+  EXPECT_EQ(read.At(13, 10), GreyRgb) << "the second black entry";
+}
+
+TEST_F(Pictures, OpaquePictureTurnedLeavesNoDarkEdge) {
+  const int picture =
+      LoadGraphic(folder.WritePng("red.png", 20, 20, Filled(20, 20, Red)).c_str(), 0);
+  for (const double angle : {std::numbers::pi / 4, 0.3, 2.0}) {
+    FillGrey();
+    DrawGraphicCentred(100, 100, 1.5, angle, picture, 1, 0);
+    const auto read = BackBufferPixels();
+    int dark = 0, red = 0;
+    for (int y = 70; y < 130; ++y) {
+      for (int x = 70; x < 130; ++x) {
+        // Red over grey never takes the red channel below the grey's.
+        dark += (read.At(x, y) >> 16) < 0x80;
+        red += read.At(x, y) == RedRgb;
+      }
+    }
+    EXPECT_EQ(dark, 0) << "angle " << angle;
+    EXPECT_GT(red, 300) << "angle " << angle;
+  }
+}
+
+TEST_F(Pictures, ASurfaceMadeAfterAnotherWasReleasedOrPreparedStartsBlack) {
+  ASSERT_EQ(PrepareDrawSurface(40, 30), 0);
+  EXPECT_EQ(platform_control::CountHeldPictures(), 0) << "a prepared surface holds no handle";
+  for (int round = 0; round < 3; ++round) {
+    const int surface = MakeDrawSurface(40, 30, 0);
+    ASSERT_GT(surface, 0);
+    const auto read = platform_control::ReadPixels(surface);
+    EXPECT_EQ(std::count(read.rgb.begin(), read.rgb.end(), 0u), 40 * 30) << "round " << round;
+    SetDrawTarget(surface);
+    DrawRectangle(0, 0, 40, 30, MakeColour(255, 0, 0), 1);
+    SetDrawTarget(BackBuffer);
+    ReleaseGraphic(surface, 0);
+  }
+  EXPECT_EQ(platform_control::CountHeldPictures(), 0);
 }
 
 struct CentredCase {

@@ -16,7 +16,11 @@ class LoggingScene : public BaseScene {
     events.push_back("create " + this->name);
   }
   ~LoggingScene() override { events.push_back("destroy " + name); }
-  void Initialize() override { events.push_back("initialize " + name); }
+  void Initialize() override {
+    events.push_back("initialize " + name);
+    for (SceneId request : initializeRequests) changer->ChangeScene(request);
+    initializeRequests.clear();
+  }
   void Finalize() override { events.push_back("finalize " + name); }
   void Update() override {
     events.push_back("update " + name);
@@ -26,7 +30,8 @@ class LoggingScene : public BaseScene {
   void Draw() override { events.push_back("draw " + name); }
 
   static inline int instances = 0;
-  static inline std::vector<SceneId> requests;  // what the next Update asks for
+  static inline std::vector<SceneId> requests;            // what the next Update asks for
+  static inline std::vector<SceneId> initializeRequests;  // what the next Initialize asks for
   std::string name;
 };
 
@@ -41,6 +46,7 @@ class SceneMgrTest : public ::testing::Test {
     events.clear();
     LoggingScene::instances = 0;
     LoggingScene::requests.clear();
+    LoggingScene::initializeRequests.clear();
   }
   void Frame(SceneMgr& manager) {
     manager.Update();
@@ -98,6 +104,19 @@ TEST_F(SceneMgrTest, RequestsWithinOneFrame) {
     }
     EXPECT_EQ(manager.PendingScene(), SceneId::None) << c.name;
   }
+}
+
+TEST_F(SceneMgrTest, RequestDuringInitializeWaitsForTheNextFrame) {
+  SceneMgr manager(Catalogue());
+  manager.Initialize();
+  LoggingScene::requests = {SceneId::Game};
+  Frame(manager);
+  LoggingScene::initializeRequests = {SceneId::Start};
+  Frame(manager);
+  EXPECT_EQ(static_cast<const LoggingScene&>(manager.CurrentScene()).name, "dive2");
+  EXPECT_EQ(manager.PendingScene(), SceneId::Start) << "the request made in Initialize is kept";
+  Frame(manager);
+  EXPECT_EQ(static_cast<const LoggingScene&>(manager.CurrentScene()).name, "title3");
 }
 
 }  // namespace

@@ -11,10 +11,22 @@ namespace {
 
 constexpr Rgba Sea{0, 0, 64, 255}, Red{255, 0, 0, 255}, Yellow{255, 255, 0, 255},
     Green{0, 255, 0, 255}, Orange{255, 128, 0, 255}, Grey{100, 100, 100, 255},
-    Purple{200, 0, 200, 255};
+    Purple{200, 0, 200, 255}, Teal{0, 128, 128, 255}, Brown{128, 64, 0, 255},
+    Stone{90, 90, 90, 255}, Hull{0, 160, 160, 255};
 constexpr std::uint32_t SeaRgb = 0x000040, RedRgb = 0xFF0000, YellowRgb = 0xFFFF00,
                         GreenRgb = 0x00FF00, OrangeRgb = 0xFF8000, PurpleRgb = 0xC800C8,
-                        GaugeRedRgb = 0xFF0000, GaugeGreenRgb = 0x00FF00;
+                        GaugeRedRgb = 0xFF0000, GaugeGreenRgb = 0x00FF00, TealRgb = 0x008080,
+                        BrownRgb = 0x804000, StoneRgb = 0x5A5A5A, HullRgb = 0x00A0A0;
+
+// 64 x 64 cells side by side, each filled with its own colour.
+std::vector<Rgba> Cells(const std::vector<Rgba>& colours) {
+  const int width = 64 * static_cast<int>(colours.size());
+  std::vector<Rgba> pixels;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(colours[x / 64]);
+  }
+  return pixels;
+}
 
 // Two 64 x 64 cells side by side, each with its left and right half in the colours given.
 std::vector<Rgba> TwoCells(Rgba left0, Rgba right0, Rgba left1, Rgba right1) {
@@ -35,7 +47,12 @@ class DiveDrawing : public DiveFixture {
     folder = std::make_unique<TestFolder>();
     folder->WritePng("Graph/back.png", 9600, 540, Filled(9600, 540, Sea));
     folder->WritePng("Graph/bikini.png", 128, 64, TwoCells(Red, Yellow, Green, Yellow));
-    folder->WritePng("Graph/awa.png", 256, 64, Filled(256, 64, {255, 255, 255, 64}));
+    // Quarter-opaque bubble cells: white, red, green, blue.
+    folder->WritePng("Graph/awa.png", 256, 64,
+                     Cells({{255, 255, 255, 64}, {255, 0, 0, 64}, {0, 255, 0, 64}, {0, 0, 255, 64}}));
+    folder->WritePng("Graph/squ.png", 128, 64, Cells({Teal, Brown}));
+    folder->WritePng("Graph/rock.png", 100, 40, Filled(100, 40, Stone));
+    folder->WritePng("Graph/submarin.png", 100, 50, Filled(100, 50, Hull));
     folder->WritePng("Graph/orb.png", 64, 64, Filled(64, 64, Orange));
     folder->WritePng("Graph/o2bar.png", 80, 400, Filled(80, 400, Grey));
     folder->WritePng("Graph/gameover.png", 400, 200, Filled(400, 200, Purple));
@@ -47,6 +64,7 @@ class DiveDrawing : public DiveFixture {
     std::filesystem::current_path(folder->Path());
     DiveFixture::SetUp();
     ClearStage();
+    for (Rock& rock : dive.rocks) rock.x = -100000;
     SetTextSize(48);
   }
   void TearDown() override {
@@ -125,6 +143,63 @@ TEST_F(DiveDrawing, PickupsLieOverTheDiverAndOrbsAreHalfSize) {
   EXPECT_EQ(read.At(120, 300), OrangeRgb);
   EXPECT_EQ(read.At(120 + 15, 300), OrangeRgb);
   EXPECT_EQ(read.At(120 + 17, 300), RedRgb) << "32 pixels wide, the diver around it";
+}
+
+TEST_F(DiveDrawing, BubbleCellsChangeEveryTwelveFramesOfTheDiversCount) {
+  dive.bubbles[0] = {600, 200, 32, false};
+  enum Cell { White, Reddish, Greenish, Bluish };
+  auto cellShown = [this] {
+    const std::uint32_t pixel = Drawn().At(600, 200);
+    const bool red = (pixel >> 16) > 150, green = ((pixel >> 8) & 0xFF) > 150,
+               blue = (pixel & 0xFF) > 150;
+    if (red && green) return White;
+    if (red) return Reddish;
+    if (green) return Greenish;
+    return blue ? Bluish : White;
+  };
+  const std::pair<int, Cell> cases[] = {{0, White},    {11, White},  {12, Reddish}, {23, Reddish},
+                                        {24, Greenish}, {36, Bluish}, {47, Bluish},  {48, White}};
+  for (const auto& [frame, cell] : cases) {
+    dive.diver.frame = frame;
+    EXPECT_EQ(cellShown(), cell) << "diver frame " << frame;
+  }
+}
+
+TEST_F(DiveDrawing, SquidCellsFollowTheSquidsOwnCountEveryTenFrames) {
+  dive.squid = {300, 150, 16, 2, 0};
+  dive.diver.frame = 0;  // out of air the diver's count stands still while the squid's runs on
+  const std::pair<int, std::uint32_t> cases[] = {
+      {0, TealRgb}, {9, TealRgb}, {10, BrownRgb}, {19, BrownRgb}, {20, TealRgb}, {370, BrownRgb}};
+  for (const auto& [counter, colour] : cases) {
+    dive.squid.counter = counter;
+    EXPECT_EQ(Drawn().At(300, 150), colour) << "squid count " << counter;
+  }
+}
+
+TEST_F(DiveDrawing, SubmarineIsDrawnAtFourFifthsOfItsSize) {
+  dive.submarine = {600, 300, 70, 5, 0};
+  const auto read = Drawn();
+  EXPECT_EQ(read.At(600, 300), HullRgb);
+  EXPECT_EQ(read.At(600 + 39, 300), HullRgb) << "100 x 50 at 0.8: 80 wide";
+  EXPECT_EQ(read.At(600 + 41, 300), SeaRgb);
+  EXPECT_EQ(read.At(600, 300 + 19), HullRgb) << "and 40 high";
+  EXPECT_EQ(read.At(600, 300 + 21), SeaRgb);
+}
+
+TEST_F(DiveDrawing, RocksAreDrawnAtTheirScaleAndAngle) {
+  struct Case {
+    double scale, angle;
+    int halfWidth, halfHeight;  // of the 100 x 40 picture as drawn
+  };
+  const Case cases[] = {{1.0, 0.0, 50, 20}, {2.0, 0.0, 100, 40}, {1.4, 1.57, 28, 70}};
+  for (const Case& c : cases) {
+    dive.rocks[3] = {400, 250, c.scale, 50 * c.scale, c.angle};
+    const auto read = Drawn();
+    EXPECT_EQ(read.At(400 + c.halfWidth - 3, 250), StoneRgb) << c.scale << " " << c.angle;
+    EXPECT_EQ(read.At(400 + c.halfWidth + 3, 250), SeaRgb) << c.scale << " " << c.angle;
+    EXPECT_EQ(read.At(400, 250 + c.halfHeight - 3), StoneRgb) << c.scale << " " << c.angle;
+    EXPECT_EQ(read.At(400, 250 + c.halfHeight + 3), SeaRgb) << c.scale << " " << c.angle;
+  }
 }
 
 struct GaugeCase {

@@ -1,7 +1,10 @@
 // The dive's rules, one Update at a time on a real scene.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/DiveFixture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -270,11 +273,28 @@ TEST_F(DiveRules, GoalWaitsForEnterThenGoesToTheGachaOnlyWithStones) {
     EXPECT_GE(dive.diver.oxygen, 495);
     EXPECT_LE(dive.diver.oxygen, 500);
     EXPECT_TRUE(changer.requests.empty());
-    EXPECT_TRUE(platform_control::SoundIsPlaying(dive.music) || dive.music == -1);
     Hold({KeyEnter});
     Step();
     EXPECT_EQ(changer.requests, std::vector<SceneId>{c.next}) << c.stones;
   }
+}
+
+TEST_F(DiveRules, MusicPlaysAtTheGoalAndStopsWithTheEnterThatLeaves) {
+  TestFolder folder;
+  folder.WriteWav("music/underwater.wav", 0.5);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  Restart();
+  std::filesystem::current_path(previous);
+  ASSERT_GT(dive.music, 0);
+  ClearStage();
+  dive.diver.x = 9560;
+  Step(3);
+  EXPECT_TRUE(dive.cleared);
+  EXPECT_TRUE(platform_control::SoundIsPlaying(dive.music));
+  Hold({KeyEnter});
+  Step();
+  EXPECT_FALSE(platform_control::SoundIsPlaying(dive.music));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// What the scenes hold of the platform's pictures and sounds while they play and after they leave.
+// What the scenes hold of the platform's pictures and sounds while they play and after they leave:
+// exactly what each loaded, whatever that is, and nothing of the scenes before it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "scenes/S_Start.h"
 #include "support/GameFiles.h"
@@ -13,36 +16,54 @@ class SceneResources : public GameInFolder {
     GameInFolder::SetUp();
     WriteStandInGameFiles(folder);
   }
-};
 
-struct Holding {
-  SceneId scene;
-  int pictures;
-  int sounds;
+  // The platform holds the current scene's files and nothing else.
+  static void ExpectHoldsOnlyTheCurrentScenesFiles(const SceneMgr& manager, const char* when) {
+    const BaseScene& scene = manager.CurrentScene();
+    EXPECT_FALSE(scene.LoadedPictures().empty()) << when;
+    EXPECT_EQ(platform_control::CountHeldPictures(),
+              static_cast<int>(scene.LoadedPictures().size()))
+        << when;
+    EXPECT_EQ(platform_control::CountHeldSounds(), static_cast<int>(scene.LoadedSounds().size()))
+        << when;
+  }
 };
 
 TEST_F(SceneResources, EachSceneHoldsOnlyItsOwnFilesWhileItPlays) {
-  const Holding holdings[] = {
-      {SceneId::Game, 20, 1},  // 9 single pictures, 10 cells and the stage surface; the music
-      {SceneId::Game, 20, 1},  // a fresh dive in place of the old one
-      {SceneId::Result, 4, 1},
-      {SceneId::Fin, 2, 0},
-      {SceneId::Start, 1, 1},
+  struct Visit {
+    SceneId scene;
+    const char* name;
   };
-  SceneMgr manager;
+  const Visit visits[] = {
+      {SceneId::Game, "the dive"},
+      {SceneId::Game, "a fresh dive in place of the old one"},
+      {SceneId::Result, "the gacha"},
+      {SceneId::Fin, "the ending"},
+      {SceneId::Start, "the title again"},
+  };
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   Frame(manager);
-  EXPECT_EQ(platform_control::CountHeldPictures(), 1);
-  EXPECT_EQ(platform_control::CountHeldSounds(), 1);
-  for (const Holding& holding : holdings) {
-    manager.ChangeScene(holding.scene);
+  ExpectHoldsOnlyTheCurrentScenesFiles(manager, "the title");
+  for (const Visit& visit : visits) {
+    manager.ChangeScene(visit.scene);
     Frame(manager);
-    EXPECT_EQ(platform_control::CountHeldPictures(), holding.pictures) << static_cast<int>(holding.scene);
-    EXPECT_EQ(platform_control::CountHeldSounds(), holding.sounds) << static_cast<int>(holding.scene);
+    ExpectHoldsOnlyTheCurrentScenesFiles(manager, visit.name);
   }
   const auto& title = dynamic_cast<const S_Start&>(manager.CurrentScene());
-  EXPECT_GT(title.titlePicture, 0);
+  EXPECT_EQ(title.LoadedPictures(), std::vector<int>{title.titlePicture});
+  EXPECT_EQ(title.LoadedSounds(), std::vector<int>{title.music});
   EXPECT_TRUE(platform_control::SoundIsPlaying(title.music));
+}
+
+TEST_F(SceneResources, FilesThatFailToLoadAreNotHeld) {
+  std::filesystem::remove_all(folder.Path() / "Graph");
+  SceneMgr manager(GameScenes());
+  manager.Initialize();
+  const auto& title = dynamic_cast<const S_Start&>(manager.CurrentScene());
+  EXPECT_EQ(title.titlePicture, -1);
+  EXPECT_TRUE(title.LoadedPictures().empty());
+  EXPECT_EQ(title.LoadedSounds().size(), 1u) << "the music is still there";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "scenes/Keys.h"
 #include "scenes/S_Start.h"
 #include "support/GameInFolder.h"
 #include "support/ReplayRun.h"
@@ -12,21 +13,22 @@ struct LatchCase {
   const char* name;
   const char* script;
   int acceptedAt;  // the frame whose Update asks for the dive, or -1
+  bool heldAfterFirstFrame;
 };
 
 TEST(TitleEnterLatch, OnlyAFreshPressAfterARelease) {
   const LatchCase cases[] = {
-      {"Enter down in the first frame is not taken", "5 Enter\n", -1},
-      {"held from the first frame, then let go and pressed", "5 Enter\n2\n1 Enter\n", 7},
-      {"pressed after being up", "3\n2 Enter\n", 3},
-      {"nothing pressed", "20\n", -1},
+      {"Enter down in the first frame is not taken", "5 Enter\n", -1, true},
+      {"held from the first frame, then let go and pressed", "5 Enter\n2\n1 Enter\n", 7, true},
+      {"pressed after being up", "3\n2 Enter\n", 3, false},
+      {"nothing pressed", "20\n", -1, false},
   };
   for (const LatchCase& c : cases) {
     TestFolder folder;
     const ReplayResult run = RunReplay(folder, c.script);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(FirstFrameWhere(run.trace, "pendingScene", "Game"), c.acceptedAt) << c.name;
-    EXPECT_EQ(run.trace[0]["enterHeld"], c.script[1] == ' ') << c.name;
+    EXPECT_EQ(run.trace[0]["enterHeld"], c.heldAfterFirstFrame) << c.name;
   }
 }
 
@@ -40,13 +42,13 @@ class Title : public GameInFolder {
     SetTextSize(20);
   }
   void TearDown() override {
-    platform_control::PressKey(28, false);
+    platform_control::PressKey(KeyEnter, false);
     GameInFolder::TearDown();
   }
 };
 
 TEST_F(Title, FirstFrameShowsThePictureAndTheLargePrompt) {
-  SceneMgr manager;
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   Frame(manager);
   const auto read = BackBufferPixels();
@@ -65,14 +67,14 @@ TEST_F(Title, FirstFrameShowsThePictureAndTheLargePrompt) {
 }
 
 TEST_F(Title, MusicLoopsUntilEnterIsTaken) {
-  SceneMgr manager;
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   const int music = static_cast<const S_Start&>(manager.CurrentScene()).music;
   EXPECT_TRUE(platform_control::SoundIsPlaying(music)) << "playing before the first frame";
   Frame(manager);
   Frame(manager);
   EXPECT_TRUE(platform_control::SoundIsPlaying(music));
-  platform_control::PressKey(28, true);
+  platform_control::PressKey(KeyEnter, true);
   Frame(manager);
   EXPECT_FALSE(platform_control::SoundIsPlaying(music));
   EXPECT_EQ(manager.PendingScene(), SceneId::Game);
@@ -81,13 +83,13 @@ TEST_F(Title, MusicLoopsUntilEnterIsTaken) {
 TEST_F(Title, MissingFilesLeaveFailedHandlesAndEnterStillWorks) {
   std::filesystem::remove_all(folder.Path() / "Graph");
   std::filesystem::remove_all(folder.Path() / "music");
-  SceneMgr manager;
+  SceneMgr manager(GameScenes());
   manager.Initialize();
   const auto& title = static_cast<const S_Start&>(manager.CurrentScene());
   EXPECT_EQ(title.titlePicture, -1);
   EXPECT_EQ(title.music, -1);
   Frame(manager);
-  platform_control::PressKey(28, true);
+  platform_control::PressKey(KeyEnter, true);
   Frame(manager);
   EXPECT_EQ(manager.PendingScene(), SceneId::Game);
 }

@@ -6,6 +6,7 @@
 
 #include "app/FrameLoop.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 #include "support/HeadlessPlatform.h"
 #include "support/TestFiles.h"
 
@@ -20,11 +21,7 @@ class GameInFolder : public HeadlessPlatform {
     std::filesystem::current_path(previous);
     HeadlessPlatform::TearDown();
   }
-  void Frame(SceneMgr& manager) {
-    ASSERT_TRUE(AdvanceFrame());
-    manager.Update();
-    manager.Draw();
-  }
+  void Frame(SceneMgr& manager) { ASSERT_TRUE(RunFrame(manager)); }
 
   TestFolder folder;
   std::filesystem::path previous;

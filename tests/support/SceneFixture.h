@@ -45,7 +45,7 @@ class SceneFixture : public HeadlessPlatform {
 
   void SetMouse(int x, int y, bool leftHeld) {
     platform_control::MoveMouse(x, y);
-    platform_control::PressMouseButton(1, leftHeld);
+    platform_control::PressMouseButton(LeftMouseButton, leftHeld);
     PumpMessages();
   }
 

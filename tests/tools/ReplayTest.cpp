@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scenes/Keys.h"
 #include "support/ReplayRun.h"
 #include "tools/replay/Script.h"
 
@@ -96,7 +97,7 @@ TEST(ReplayScript, DirectivesAreReadWithTheirValues) {
   EXPECT_EQ(std::get<replay::MovePointer>(script.directives[1]).y, 600);
   const auto& frames = std::get<replay::RunFrames>(script.directives[2]);
   EXPECT_EQ(frames.count, 3);
-  EXPECT_EQ(frames.keysHeld, (std::vector<int>{203, 200}));
+  EXPECT_EQ(frames.keysHeld, (std::vector<int>{KeyLeft, KeyUp}));
   EXPECT_TRUE(frames.clickHeld);
   EXPECT_EQ(std::get<replay::TakeShot>(script.directives[3]).name, "dive-1");
 }
@@ -131,8 +132,8 @@ TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
     std::ofstream(folder.File("script.txt")) << "200\nshot title\n";
     const Outcome run = RunInFolder(folder, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.errors;
-    const std::string reason = run.errors.substr(0, run.errors.find('\n'));
-    EXPECT_NE(reason.find(c.says), std::string::npos) << c.arguments << ": " << run.errors;
+    // The folder holds none of the game's files, and the platform names each one first.
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.arguments << ": " << run.errors;
   }
 }
 

@@ -14,12 +14,11 @@
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
 #include "tools/replay/Trace.h"
 
 namespace replay {
 namespace {
-
-constexpr int LeftButton = 1;
 
 std::string TraceName(const RunOptions& options) {
   return options.tracePath.empty() ? "standard output" : options.tracePath;
@@ -56,7 +55,7 @@ class HeldInput {
       if (!keys.contains(key)) platform_control::PressKey(key, true);
     }
     keys = wanted;
-    if (frames.clickHeld != click) platform_control::PressMouseButton(LeftButton, frames.clickHeld);
+    if (frames.clickHeld != click) platform_control::PressMouseButton(LeftMouseButton, frames.clickHeld);
     click = frames.clickHeld;
   }
 
@@ -72,9 +71,7 @@ class Replay {
   bool operator()(const RunFrames& frames) {
     input.Hold(frames);
     for (int i = 0; i < frames.count; ++i) {
-      if (!AdvanceFrame()) return false;
-      sceneMgr.Update();
-      sceneMgr.Draw();
+      if (!RunFrame(sceneMgr)) return false;
       trace << TraceFrame(frame++, sceneMgr).dump() << '\n';
       if (!trace) return false;
     }
@@ -103,7 +100,7 @@ class Replay {
     return "the platform stopped: frame " + std::to_string(frame) + " could not be run";
   }
 
-  SceneMgr sceneMgr;
+  SceneMgr sceneMgr{GameScenes()};
 
  private:
   const RunOptions& options;

@@ -2,16 +2,27 @@
 
 #include <charconv>
 #include <limits>
-#include <map>
 #include <sstream>
+
+#include "scenes/Keys.h"
 
 namespace replay {
 namespace {
 
-const std::map<std::string, int> KeyCodes = {
-    {"Enter", 28}, {"Up", 200}, {"Down", 208}, {"Left", 203}, {"Right", 205}};
-
 constexpr std::size_t LongestEcho = 24;
+
+std::optional<int> ScanCodeNamed(const std::string& name) {
+  for (const NamedKey& key : GameKeys) {
+    if (key.name == name) return key.scanCode;
+  }
+  return std::nullopt;
+}
+
+std::string KeyNames() {
+  std::string names;
+  for (const NamedKey& key : GameKeys) names += " " + std::string(key.name);
+  return names;
+}
 
 bool IsFileNameSafe(const std::string& name) {
   if (name.empty()) return false;
@@ -47,10 +58,10 @@ std::variant<Directive, std::string> ParseFrames(const std::vector<std::string>&
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (words[i] == "Click") {
       frames.clickHeld = true;
-    } else if (auto key = KeyCodes.find(words[i]); key != KeyCodes.end()) {
-      frames.keysHeld.push_back(key->second);
+    } else if (const auto key = ScanCodeNamed(words[i])) {
+      frames.keysHeld.push_back(*key);
     } else {
-      return "unknown key " + Quoted(words[i]) + " (keys: Enter Up Down Left Right Click)";
+      return "unknown key " + Quoted(words[i]) + " (keys:" + KeyNames() + " Click)";
     }
   }
   return frames;

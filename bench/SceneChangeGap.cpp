@@ -1,0 +1,136 @@
+// The pause a player sees when Enter on the title starts the dive: runs the game's frame loop in a
+// real window on a private X server (Xvfb), shows the title for 120 presented frames (2 s), presses
+// Enter, and prints the longest gap between two presented frames from the last title frame to 120
+// frames into the dive, beside the median gap and the most thread CPU time between two presents
+// (on a busy machine a gap may be another process's time). Usage: gachadive_scene_change_gap [runs]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/FrameLoop.h"
+#include "platform/Platform.h"
+#include "platform/PlatformControl.h"
+#include "scene/SceneMgr.h"
+#include "scenes/GameScenes.h"
+#include "scenes/Keys.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int TitleFrames = 120;
+constexpr int DiveFrames = 120;
+
+// Xvfb on a display number it picks itself; the server dies with this program.
+pid_t StartXvfb(std::string& displayName) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t server = fork();
+  if (server == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    close(pipeEnds[0]);
+    const std::string fd = std::to_string(pipeEnds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string number;
+  char c = 0;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipeEnds[0]);
+  displayName = ":" + number;
+  return number.empty() ? -1 : server;
+}
+
+struct Gap {
+  double sincePresent = 0;  // ms from the previous present to this one
+  double cpu = 0;           // of which this thread ran (the rest it waited or was kept waiting)
+};
+
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The gaps between consecutive presents, from the last title frame into the dive.
+std::vector<Gap> GapsAcrossTheSceneChange() {
+  SetUpPlatform();
+  std::vector<Gap> gaps;
+  {
+    SceneMgr sceneMgr(GameScenes());
+    sceneMgr.Initialize();
+    Clock::time_point last{};
+    double lastCpu = 0;
+    auto milliseconds = [](Clock::duration span) {
+      return std::chrono::duration<double, std::milli>(span).count();
+    };
+    for (int frame = 0; frame < TitleFrames + DiveFrames; ++frame) {
+      if (frame == TitleFrames) {
+        platform_control::PressKey(KeyEnter, true);
+        std::printf("next scenes' files %s when Enter was pressed\n",
+                    platform_control::PreparedFilesReady() ? "ready" : "not yet ready");
+      }
+      if (frame == TitleFrames + 2) platform_control::PressKey(KeyEnter, false);
+      if (!AdvanceFrame()) break;
+      // Pacing sleeps before the present: the time between presents is the frame's work and wait.
+      const Clock::time_point presented = Clock::now();
+      const double cpu = ThreadMilliseconds();
+      if (frame >= TitleFrames) gaps.push_back({milliseconds(presented - last), cpu - lastCpu});
+      last = presented;
+      lastCpu = cpu;
+      sceneMgr.Update();
+      sceneMgr.Draw();
+    }
+  }
+  EndPlatform();
+  return gaps;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+  std::string displayName;
+  const pid_t server = StartXvfb(displayName);
+  if (server < 0) {
+    std::fprintf(stderr, "gachadive_scene_change_gap: Xvfb did not start\n");
+    return 1;
+  }
+  setenv("DISPLAY", displayName.c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a machine without a sound card measures the same
+  std::filesystem::current_path(GACHADIVE_BUILD);
+  for (int run = 0; run < runs; ++run) {
+    std::vector<Gap> gaps = GapsAcrossTheSceneChange();
+    if (gaps.empty()) {
+      std::fprintf(stderr, "gachadive_scene_change_gap: the window did not open\n");
+      break;
+    }
+    auto shorter = [](const Gap& a, const Gap& b) { return a.sincePresent < b.sincePresent; };
+    auto lighter = [](const Gap& a, const Gap& b) { return a.cpu < b.cpu; };
+    const Gap longest = *std::max_element(gaps.begin(), gaps.end(), shorter);
+    const Gap busiest = *std::max_element(gaps.begin(), gaps.end(), lighter);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end(), shorter);
+    std::printf("run %d: longest gap %.1f ms (%.1f ms of it running), most running between two "
+                "presents %.1f ms, median gap %.1f ms over %zu presents\n",
+                run + 1, longest.sincePresent, longest.cpu, busiest.cpu,
+                gaps[gaps.size() / 2].sincePresent, gaps.size());
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  return 0;
+}

@@ -1,0 +1,160 @@
+#include "platform/FileDecoding.h"
+
+#include "platform/DataFiles.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <variant>
+
+#include "platform/FileChecks.h"
+
+namespace platform_internal {
+namespace {
+
+using RWopsOwner = Owned<SDL_RWops, SDL_RWclose>;
+
+Uint32* Row(SDL_Surface& surface, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                   static_cast<std::ptrdiff_t>(y) * surface.pitch);
+}
+
+constexpr Uint32 AlphaMask = 0xFF000000u;
+
+// A picture without transparency of its own leaves pure black out: every pixel that is exactly
+// (0, 0, 0), whichever palette entry or value it came from. True if there was any.
+bool KeyOutPureBlack(SDL_Surface& surface) {
+  bool keyed = false;
+  for (int y = 0; y < surface.h; ++y) {
+    Uint32* row = Row(surface, y);
+    for (int x = 0; x < surface.w; ++x) {
+      if ((row[x] & ~AlphaMask) == 0) {
+        row[x] = 0;
+        keyed = true;
+      }
+    }
+  }
+  return keyed;
+}
+
+// Gives each fully transparent pixel the mean colour of its visible neighbours (alpha stays 0):
+// smoothing then mixes an edge with its own colour instead of the black behind the key.
+void BleedIntoTransparent(SDL_Surface& surface) {
+  const SurfaceOwner original(SDL_DuplicateSurface(&surface));
+  if (!original) return;
+  for (int y = 0; y < surface.h; ++y) {
+    Uint32* row = Row(surface, y);
+    for (int x = 0; x < surface.w; ++x) {
+      if ((row[x] & AlphaMask) != 0) continue;
+      unsigned red = 0, green = 0, blue = 0, count = 0;
+      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, surface.h - 1); ++ny) {
+        const Uint32* near = Row(*original, ny);
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, surface.w - 1); ++nx) {
+          if ((near[nx] & AlphaMask) == 0) continue;
+          red += near[nx] >> 16 & 0xFF;
+          green += near[nx] >> 8 & 0xFF;
+          blue += near[nx] & 0xFF;
+          ++count;
+        }
+      }
+      if (count > 0) row[x] = (red / count) << 16 | (green / count) << 8 | blue / count;
+    }
+  }
+}
+
+bool AllOpaque(SDL_Surface& surface) {
+  for (int y = 0; y < surface.h; ++y) {
+    const Uint32* row = Row(surface, y);
+    for (int x = 0; x < surface.w; ++x) {
+      if ((row[x] & AlphaMask) != AlphaMask) return false;
+    }
+  }
+  return true;
+}
+
+// One ARGB8888 copy in which transparency is alpha. A PNG with alpha keeps it, a colour key the
+// file sets becomes alpha 0, and anything else leaves pure black out.
+DecodedPicture Normalise(SurfaceOwner loaded) {
+  DecodedPicture decoded;
+  const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) != SDL_FALSE;
+  const bool fileKey = !hasAlpha && SDL_HasColorKey(loaded.get()) == SDL_TRUE;
+  if (loaded->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    decoded.pixels = std::move(loaded);
+  } else {
+    decoded.pixels.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!decoded.pixels) {
+      decoded.problem = std::string("cannot be converted: ") + SDL_GetError();
+      return decoded;
+    }
+  }
+  if (fileKey) {
+    decoded.colourKeyed = true;
+  } else if (!hasAlpha) {
+    decoded.colourKeyed = KeyOutPureBlack(*decoded.pixels);
+  }
+  if (decoded.colourKeyed) BleedIntoTransparent(*decoded.pixels);
+  decoded.opaque = AllOpaque(*decoded.pixels);
+  return decoded;
+}
+
+}  // namespace
+
+DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
+  DecodedPicture decoded;
+  const auto header = ReadPictureHeader(bytes);
+  if (const auto* problem = std::get_if<std::string>(&header)) {
+    decoded.problem = *problem;
+    return decoded;
+  }
+  const RWopsOwner stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+  if (!stream) {
+    decoded.problem = SDL_GetError();
+    return decoded;
+  }
+  const bool png = std::get<PictureHeader>(header).kind == PictureKind::Png;
+  SurfaceOwner loaded(png ? IMG_LoadPNG_RW(stream.get()) : IMG_LoadBMP_RW(stream.get()));
+  if (!loaded) {
+    decoded.problem = std::string("cannot be decoded: ") + IMG_GetError();
+    return decoded;
+  }
+  return Normalise(std::move(loaded));
+}
+
+DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
+  DecodedSound decoded;
+  decoded.problem = CheckWave(bytes);
+  if (!decoded.problem.empty()) return decoded;
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (chunk == nullptr) {
+    decoded.problem = std::string("cannot be decoded: ") + Mix_GetError();
+    return decoded;
+  }
+  decoded.chunk.reset(chunk, Mix_FreeChunk);
+  return decoded;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& gamePath, std::uintmax_t limit,
+                                        std::string& problem) {
+  const std::string path = FindDataFile(gamePath.c_str());
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) {
+    problem = error.message();
+    return {};
+  }
+  if (size > limit) {
+    problem = std::to_string(size) + " bytes, far larger than any file the game uses";
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  std::ifstream file(path, std::ios::binary);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    problem = "cannot be read";
+    return {};
+  }
+  return bytes;
+}
+
+}  // namespace platform_internal

@@ -1,0 +1,154 @@
+// Files decoded once: a file loaded again unchanged, or prepared ahead, is not read or decoded
+// again, while every handle stays its own.
+#include <gtest/gtest.h>
+
+#include "support/HeadlessPlatform.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+constexpr std::uint32_t RedRgb = 0xFF0000, BlueRgb = 0x0000FF;
+
+Rgba NoiseAt(int x, int y) {
+  return {static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(y * 91 + x),
+          static_cast<std::uint8_t>(x * y + 13), 255};
+}
+
+std::vector<Rgba> Noise(int width, int height) {
+  std::vector<Rgba> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(NoiseAt(x, y));
+  }
+  return pixels;
+}
+
+// Every pixel of a noise picture drawn at the top left of the back buffer.
+void ExpectNoiseDrawn(int picture, int width, int height) {
+  ClearDrawTarget();
+  ASSERT_EQ(DrawGraphic(0, 0, picture, 0), 0);
+  const auto read = platform_control::ReadPixels(BackBuffer);
+  int wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba p = NoiseAt(x, y);
+      wrong += read.At(x, y) != (std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+class FileCache : public HeadlessPlatform {
+ protected:
+  void SetUp() override {
+    HeadlessPlatform::SetUp();
+    platform_control::SetFileSettleTime(0);  // these tests never rewrite a file
+  }
+  void TearDown() override {
+    platform_control::SetFileSettleTime(2000);
+    HeadlessPlatform::TearDown();
+  }
+  static void PresentUntilPrepared() {
+    while (!platform_control::PreparedFilesReady()) PresentFrame();
+  }
+
+  TestFolder folder;
+};
+
+TEST_F(FileCache, APictureLoadedAgainIsNotDecodedAgainAndEachHandleStaysItsOwn) {
+  const std::string file = folder.WritePng("red.png", 3, 3, Filled(3, 3, {255, 0, 0, 255}));
+  const int decodes = platform_control::CountPictureDecodes();
+  const int first = LoadGraphic(file.c_str(), 0);
+  const int second = LoadGraphic(file.c_str(), 0);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
+  EXPECT_EQ(platform_control::CountHeldPictures(), 2);
+
+  ASSERT_EQ(ReleaseGraphic(first, 0), 0);
+  EXPECT_EQ(DrawGraphic(0, 0, first, 0), -1) << "a released handle names nothing";
+  EXPECT_EQ(DrawGraphic(0, 0, second, 0), 0);
+  EXPECT_EQ(platform_control::ReadPixels(BackBuffer).At(1, 1), RedRgb);
+  EXPECT_EQ(platform_control::CountHeldPictures(), 1);
+
+  ReleaseGraphic(second, 0);
+  const int third = LoadGraphic(file.c_str(), 0);
+  EXPECT_GT(third, second);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1) << "kept after the last release";
+  EXPECT_EQ(platform_control::CountHeldPictures(), 1);
+}
+
+TEST_F(FileCache, AFileRewrittenLatelyIsDecodedAfresh) {
+  platform_control::SetFileSettleTime(2000);
+  const std::string file = folder.WritePng("card.png", 3, 3, Filled(3, 3, {255, 0, 0, 255}));
+  ReleaseGraphic(LoadGraphic(file.c_str(), 0), 0);
+  folder.WritePng("card.png", 3, 3, Filled(3, 3, {0, 0, 255, 255}));
+  DrawGraphic(0, 0, LoadGraphic(file.c_str(), 0), 0);
+  EXPECT_EQ(platform_control::ReadPixels(BackBuffer).At(1, 1), BlueRgb);
+}
+
+TEST_F(FileCache, CellsAndTheWholeFileAreKeptApart) {
+  const std::string file = folder.WritePng("strip.png", 4, 2, Noise(4, 2));
+  int cells[2] = {};
+  ASSERT_EQ(LoadGraphicCells(file.c_str(), 2, 2, 1, 2, 2, cells, 0), 0);
+  const int whole = LoadGraphic(file.c_str(), 0);
+  EXPECT_EQ(platform_control::PictureSize(cells[1]), (platform_control::Size{2, 2}));
+  EXPECT_EQ(platform_control::PictureSize(whole), (platform_control::Size{4, 2}));
+  int again[2] = {};
+  ASSERT_EQ(LoadGraphicCells(file.c_str(), 2, 2, 1, 2, 2, again, 0), 0);
+  ClearDrawTarget();
+  DrawGraphic(0, 0, again[1], 0);
+  const Rgba p = NoiseAt(2, 0);
+  EXPECT_EQ(platform_control::ReadPixels(BackBuffer).At(0, 0),
+            std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b);
+}
+
+TEST_F(FileCache, APreparedPictureLoadsWithoutDecodingAndEveryTileMatchesTheFile) {
+  platform_control::LimitTextureSize(64);  // many tiles, each filled in strips over frames
+  const std::string file = folder.WritePng("wide.png", 700, 100, Noise(700, 100));
+  const int decodes = platform_control::CountPictureDecodes();
+  ASSERT_EQ(PrepareGraphic(file.c_str(), 700, 100), 0);
+  EXPECT_EQ(PrepareGraphic(file.c_str(), 700, 100), 0) << "asked twice, prepared once";
+  PresentUntilPrepared();
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
+  EXPECT_EQ(platform_control::CountHeldPictures(), 0) << "preparing holds no handle";
+  const int picture = LoadGraphic(file.c_str(), 0);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
+  ExpectNoiseDrawn(picture, 700, 100);
+}
+
+TEST_F(FileCache, LoadingAPictureStillBeingPreparedFinishesIt) {
+  const std::string file = folder.WritePng("stage.png", 900, 300, Noise(900, 300));
+  const int decodes = platform_control::CountPictureDecodes();
+  ASSERT_EQ(PrepareGraphic(file.c_str(), 0, 0), 0);
+  PresentFrame();
+  const int picture = LoadGraphic(file.c_str(), 0);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
+  ExpectNoiseDrawn(picture, 900, 300);
+  EXPECT_TRUE(platform_control::PreparedFilesReady());
+}
+
+TEST_F(FileCache, ASoundLoadedAgainOrPreparedIsNotDecodedAgainAndPlaysOnItsOwn) {
+  ASSERT_TRUE(platform_control::AudioDeviceOpen());
+  const std::string file = folder.WriteWav("tone.wav", 2.0);
+  const int decodes = platform_control::CountSoundDecodes();
+  const int first = LoadSoundFile(file.c_str(), 3, -1);
+  const int second = LoadSoundFile(file.c_str(), 3, -1);
+  EXPECT_EQ(platform_control::CountSoundDecodes(), decodes + 1);
+  PlaySoundHandle(first, 3, 1);
+  PlaySoundHandle(second, 3, 1);
+  ReleaseSound(first);
+  EXPECT_TRUE(platform_control::SoundIsPlaying(second)) << "the shared samples outlive a release";
+  EXPECT_EQ(platform_control::CountHeldSounds(), 1);
+
+  const std::string other = folder.WriteWav("other.wav", 0.5);
+  ASSERT_EQ(PrepareSoundFile(other.c_str()), 0);
+  PresentUntilPrepared();
+  EXPECT_EQ(platform_control::CountSoundDecodes(), decodes + 2);
+  const int prepared = LoadSoundFile(other.c_str(), 3, -1);
+  EXPECT_EQ(platform_control::CountSoundDecodes(), decodes + 2);
+  EXPECT_EQ(PlaySoundHandle(prepared, 1, 1), 0);
+  EXPECT_TRUE(platform_control::SoundIsPlaying(prepared));
+}
+
+}  // namespace
