@@ -245,6 +245,8 @@ void UseHeadlessDevices() { frame.headless = true; }
 
 void SetFramePacing(bool paced) { frame.paced = paced; }
 
+bool WindowFullscreen() { return frame.window != nullptr && Fullscreen(); }
+
 }  // namespace platform_control
 
 int SetWindowCaption(const char* caption) {

@@ -197,6 +197,55 @@ void HandleInputEvent(const SDL_Event& event) {
 
 namespace platform_control {
 
+int PlugVirtualPad() {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_VirtualJoystickDesc pad{};
+  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  pad.name = "virtual pad";
+  const int deviceIndex = SDL_JoystickAttachVirtualEx(&pad);
+  if (deviceIndex < 0) return -1;
+  SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
+  return joystick != nullptr ? SDL_JoystickInstanceID(joystick) : -1;
+}
+
+void SetVirtualPad(int pad, PadControl control, int value) {
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(pad);
+  if (joystick == nullptr) return;
+  const auto axis = [&](SDL_GameControllerAxis which) {
+    SDL_JoystickSetVirtualAxis(joystick, which, static_cast<Sint16>(value));
+  };
+  const auto button = [&](SDL_GameControllerButton which) {
+    SDL_JoystickSetVirtualButton(joystick, which, static_cast<Uint8>(value != 0));
+  };
+  switch (control) {
+    case PadControl::A: button(SDL_CONTROLLER_BUTTON_A); break;
+    case PadControl::B: button(SDL_CONTROLLER_BUTTON_B); break;
+    case PadControl::Start: button(SDL_CONTROLLER_BUTTON_START); break;
+    case PadControl::Up: button(SDL_CONTROLLER_BUTTON_DPAD_UP); break;
+    case PadControl::Down: button(SDL_CONTROLLER_BUTTON_DPAD_DOWN); break;
+    case PadControl::Left: button(SDL_CONTROLLER_BUTTON_DPAD_LEFT); break;
+    case PadControl::Right: button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); break;
+    case PadControl::StickX: axis(SDL_CONTROLLER_AXIS_LEFTX); break;
+    case PadControl::StickY: axis(SDL_CONTROLLER_AXIS_LEFTY); break;
+    case PadControl::RightStickX: axis(SDL_CONTROLLER_AXIS_RIGHTX); break;
+  }
+}
+
+void UnplugVirtualPad(int pad) {
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(pad);
+  if (joystick == nullptr) return;
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (SDL_JoystickGetDeviceInstanceID(index) == pad) {
+      SDL_JoystickClose(joystick);
+      SDL_JoystickDetachVirtual(index);
+      return;
+    }
+  }
+}
+
 void PressKey(int scanCode, bool down) {
   if (scanCode < 0 || scanCode > 255) return;
   const SDL_Scancode scancode = platform_internal::SdlOfDirectInput[scanCode];

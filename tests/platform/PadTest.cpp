@@ -2,8 +2,6 @@
 // runs: the D-pad and the left stick are the arrow keys, A and Start are Enter.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include "input/InputQueries.h"
 #include "input/InputTracker.h"
 #include "scenes/Keys.h"
@@ -13,33 +11,23 @@ namespace {
 
 constexpr int PlayKeys[] = {KeyEnter, KeyUp, KeyDown, KeyLeft, KeyRight};
 
+using platform_control::PadControl;
+
 class Pads : public HeadlessPlatform {
  protected:
   void SetUp() override {
     HeadlessPlatform::SetUp();
-    // SDL drops pad events while no window of the program has the keyboard focus, and the
-    // headless window never has it.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_VirtualJoystickDesc pad{};
-    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    pad.name = "virtual test pad";
-    deviceIndex = SDL_JoystickAttachVirtualEx(&pad);
-    ASSERT_GE(deviceIndex, 0) << SDL_GetError();
-    joystick = SDL_JoystickOpen(deviceIndex);
-    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    pad = platform_control::PlugVirtualPad();
+    ASSERT_GE(pad, 0);
     PumpMessages();  // the platform hears of the new pad
   }
   void TearDown() override {
-    if (joystick != nullptr) Unplug();
+    if (pad >= 0) Unplug();
     HeadlessPlatform::TearDown();
   }
   void Unplug() {
-    SDL_JoystickClose(joystick);
-    joystick = nullptr;
-    SDL_JoystickDetachVirtual(deviceIndex);
+    platform_control::UnplugVirtualPad(pad);
+    pad = -1;
     PumpMessages();
   }
   // The play keys that read as held now.
@@ -51,73 +39,59 @@ class Pads : public HeadlessPlatform {
     return held;
   }
 
-  int deviceIndex = -1;
-  SDL_Joystick* joystick = nullptr;
+  int pad = -1;
 };
 
 TEST_F(Pads, DPadStickAndButtonsPlayAsTheKeys) {
   ASSERT_EQ(CountPads(), 1) << "the virtual pad is a game controller";
   struct Case {
     const char* what;
-    int button;  // or -1 for the axis
-    SDL_GameControllerAxis axis;
-    Sint16 value;
+    PadControl control;
+    int value;
     std::vector<int> keys;
   };
   const Case cases[] = {
-      {"A", SDL_CONTROLLER_BUTTON_A, {}, 1, {KeyEnter}},
-      {"Start", SDL_CONTROLLER_BUTTON_START, {}, 1, {KeyEnter}},
-      {"B", SDL_CONTROLLER_BUTTON_B, {}, 1, {}},
-      {"D-pad up", SDL_CONTROLLER_BUTTON_DPAD_UP, {}, 1, {KeyUp}},
-      {"D-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}, 1, {KeyDown}},
-      {"D-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, {}, 1, {KeyLeft}},
-      {"D-pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {}, 1, {KeyRight}},
-      {"stick right", -1, SDL_CONTROLLER_AXIS_LEFTX, 32767, {KeyRight}},
-      {"stick left", -1, SDL_CONTROLLER_AXIS_LEFTX, -32768, {KeyLeft}},
-      {"stick up", -1, SDL_CONTROLLER_AXIS_LEFTY, -32768, {KeyUp}},
-      {"stick down", -1, SDL_CONTROLLER_AXIS_LEFTY, 32767, {KeyDown}},
-      {"stick a little right: dead zone", -1, SDL_CONTROLLER_AXIS_LEFTX, 12000, {}},
-      {"stick a little up: dead zone", -1, SDL_CONTROLLER_AXIS_LEFTY, -12000, {}},
-      {"right stick", -1, SDL_CONTROLLER_AXIS_RIGHTX, 32767, {}},
+      {"A", PadControl::A, 1, {KeyEnter}},
+      {"Start", PadControl::Start, 1, {KeyEnter}},
+      {"B", PadControl::B, 1, {}},
+      {"D-pad up", PadControl::Up, 1, {KeyUp}},
+      {"D-pad down", PadControl::Down, 1, {KeyDown}},
+      {"D-pad left", PadControl::Left, 1, {KeyLeft}},
+      {"D-pad right", PadControl::Right, 1, {KeyRight}},
+      {"stick right", PadControl::StickX, 32767, {KeyRight}},
+      {"stick left", PadControl::StickX, -32768, {KeyLeft}},
+      {"stick up", PadControl::StickY, -32768, {KeyUp}},
+      {"stick down", PadControl::StickY, 32767, {KeyDown}},
+      {"stick a little right: dead zone", PadControl::StickX, 12000, {}},
+      {"stick a little up: dead zone", PadControl::StickY, -12000, {}},
+      {"right stick", PadControl::RightStickX, 32767, {}},
   };
   for (const Case& c : cases) {
-    auto set = [&](bool on) {
-      if (c.button >= 0) {
-        SDL_JoystickSetVirtualButton(joystick, c.button, on ? 1 : 0);
-      } else {
-        SDL_JoystickSetVirtualAxis(joystick, c.axis, on ? c.value : 0);
-      }
-      PumpMessages();
-    };
-    set(true);
+    platform_control::SetVirtualPad(pad, c.control, c.value);
+    PumpMessages();
     EXPECT_EQ(HeldKeys(), c.keys) << c.what;
     UpdateKeyState();
     for (int key : c.keys) EXPECT_EQ(KeyFrames(key), 1) << c.what << ": the tracker counts it too";
-    set(false);
+    platform_control::SetVirtualPad(pad, c.control, 0);
+    PumpMessages();
     EXPECT_EQ(HeldKeys(), std::vector<int>{}) << c.what << " let go";
     UpdateKeyState();
   }
 }
 
 TEST_F(Pads, APadUnpluggedWhileHeldLetsGoAndANewOneIsTakenIn) {
-  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  platform_control::SetVirtualPad(pad, PadControl::A, 1);
   PumpMessages();
   ASSERT_EQ(IsKeyDown(KeyEnter), 1);
   Unplug();
   EXPECT_EQ(CountPads(), 0);
   EXPECT_EQ(IsKeyDown(KeyEnter), 0) << "nothing stays held by a pad that is gone";
 
-  SDL_VirtualJoystickDesc pad{};
-  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  deviceIndex = SDL_JoystickAttachVirtualEx(&pad);
-  ASSERT_GE(deviceIndex, 0);
-  joystick = SDL_JoystickOpen(deviceIndex);
+  pad = platform_control::PlugVirtualPad();
+  ASSERT_GE(pad, 0);
   PumpMessages();
   EXPECT_EQ(CountPads(), 1) << "plugged in while the game runs";
-  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+  platform_control::SetVirtualPad(pad, PadControl::Right, 1);
   PumpMessages();
   EXPECT_EQ(IsKeyDown(KeyRight), 1);
 }

@@ -2,11 +2,8 @@
 // Alt+Enter never reaches the game.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include "input/InputQueries.h"
 #include "input/InputTracker.h"
-#include "platform/Internal.h"
 #include "scenes/Keys.h"
 #include "scenes/S_Start.h"
 #include "support/SceneFixture.h"
@@ -18,9 +15,7 @@ constexpr int KeyLeftAlt = 0x38, KeyRightAlt = 0xB8, KeyF11 = 0x57, KeyEscape = 
 
 class WindowKeys : public SceneFixture {
  protected:
-  static bool Fullscreen() {
-    return (SDL_GetWindowFlags(platform_internal::Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  }
+  static bool Fullscreen() { return platform_control::WindowFullscreen(); }
   // Pressed and released, each in a frame of its own; whether the game saw the key held.
   bool Tap(int key) {
     platform_control::PressKey(key, true);
