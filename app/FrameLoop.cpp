@@ -5,16 +5,17 @@
 #include "scene/SceneMgr.h"
 #include "scenes/SoundEffects.h"
 
-void SetUpPlatform() {
+bool SetUpPlatform(bool windowed) {
   SetWindowCaption("");
   SetScreenMode(WindowWidth, WindowHeight, 16, 60);
-  SetWindowedMode(1);
-  StartPlatform();
+  SetWindowedMode(windowed ? 1 : 0);
+  const bool started = StartPlatform() == 0;
   SetDrawTarget(BackBuffer);
   SetTextStyle(AntiAliasedText);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
   sound_effects::Load();
+  return started;
 }
 
 bool AdvanceFrame() {

@@ -1,13 +1,35 @@
+#include <cstdio>
+
+#include "app/CommandLine.h"
 #include "app/FrameLoop.h"
+#include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
 #include "scenes/GameScenes.h"
 
-int main() {
-  SetUpPlatform();
+namespace {
+
+// Exit statuses: a normal close 0, a platform that cannot start (no display) 1, a wrong command
+// line 2, as command-line tools do.
+constexpr int Closed = 0, CannotStart = 1, WrongCommandLine = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = ReadCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::ShowHelp: std::fputs(Usage().c_str(), stdout); return Closed;
+    case CommandLine::Action::ShowVersion: std::puts("gachadive " GACHADIVE_VERSION); return Closed;
+    case CommandLine::Action::Refuse:
+      std::fprintf(stderr, "gachadive: %s\nTry 'gachadive --help'.\n", line.problem.c_str());
+      return WrongCommandLine;
+    case CommandLine::Action::Play: break;
+  }
+  SearchBeyondWorkingFolder(true);
+  if (!SetUpPlatform(!line.fullscreen)) return CannotStart;
   SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   while (RunFrame(sceneMgr)) {}
   EndPlatform();
-  return 0;
+  return Closed;
 }

@@ -1,5 +1,7 @@
 #include "platform/FileDecoding.h"
 
+#include "platform/DataFiles.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -133,8 +135,9 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
   return decoded;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t limit,
+std::vector<std::uint8_t> ReadWholeFile(const std::string& gamePath, std::uintmax_t limit,
                                         std::string& problem) {
+  const std::string path = FindDataFile(gamePath.c_str());
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) {

@@ -1,8 +1,12 @@
 // Window, renderer and the per-frame work: present, pace, pump messages, clear.
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,6 +22,13 @@ constexpr auto FramePeriod = std::chrono::duration_cast<Clock::duration>(std::ch
 // A frame that starts later than this after its due time was held up (a scene loading, the
 // window being dragged): start counting afresh instead of rushing through the missed frames.
 constexpr auto CatchUpLimit = 4 * FramePeriod;
+
+// The first window is the largest whole multiple of the picture that takes up no more than this
+// share of the desktop's usable area (2880 x 1620 on a 3840 x 2160 screen, 960 x 540 on 1920 x 1080).
+constexpr double FirstWindowShare = 0.85;
+// The class desktops match the window to the game's .desktop file and icon by.
+constexpr const char* WindowClass = "gachadive";
+constexpr int LeftAltKey = 0x38, RightAltKey = 0xB8;  // DirectInput codes, as IsKeyDown takes
 
 struct WindowSettings {
   std::string caption;
@@ -48,7 +59,38 @@ bool WantsHold() {
   return frame.minimised || (frame.everFocused && !frame.focused);
 }
 
+bool Fullscreen() {
+  return (SDL_GetWindowFlags(frame.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SetFullscreen(bool fullscreen) {
+  SDL_SetWindowFullscreen(frame.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool IsEnterKey(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+// F11 and Alt+Enter switch between the window and borderless full screen, Esc leaves full
+// screen. The Enter of Alt+Enter is the window's, never the game's: it must not start a dive.
+bool HandleWindowKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  // The platform's own key state as well as SDL's: sent events leave SDL's modifiers alone.
+  const bool altHeld = (key.keysym.mod & KMOD_ALT) != 0 || IsKeyDown(LeftAltKey) != 0 ||
+                       IsKeyDown(RightAltKey) != 0;
+  const bool toggle = code == SDL_SCANCODE_F11 || (IsEnterKey(code) && altHeld);
+  if (key.type == SDL_KEYDOWN && toggle) {
+    if (key.repeat == 0) SetFullscreen(!Fullscreen());
+    return true;
+  }
+  if (key.type == SDL_KEYDOWN && code == SDL_SCANCODE_ESCAPE && key.repeat == 0 && Fullscreen()) {
+    SetFullscreen(false);
+  }
+  return false;
+}
+
 void HandleEvent(const SDL_Event& event) {
+  if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && HandleWindowKey(event.key)) return;
   if (event.type == SDL_QUIT) {
     frame.closed = true;
     return;
@@ -73,6 +115,48 @@ bool DisplayRunsAt60Hz(SDL_Window* window) {
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0) return false;
   return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+}
+
+SDL_Point FirstWindowSize() {
+  SDL_Rect usable;
+  if (frame.headless || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return {settings.width, settings.height};
+  }
+  const double fits = std::min(usable.w * FirstWindowShare / settings.width,
+                               usable.h * FirstWindowShare / settings.height);
+  const int scale = std::max(1, static_cast<int>(fits));
+  return {settings.width * scale, settings.height * scale};
+}
+
+// Tries the display drivers SDL knows, skipping the invisible ones; their reasons when none opens.
+bool TryDisplayDrivers(std::string& reasons) {
+  const platform_internal::QuietStandardError quiet;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string driver = SDL_GetVideoDriver(i);
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    reasons += (reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  return false;
+}
+
+// SDL falls back to an invisible offscreen or dummy display when no real one answers; a player
+// would see nothing and the game would never end. Those run only when SDL_VIDEODRIVER names them.
+bool InitVideo() {
+  if (frame.headless || SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    std::fprintf(stderr, "gachadive: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  std::string reasons;
+  if (TryDisplayDrivers(reasons)) return true;
+  std::fprintf(stderr,
+               "gachadive: no display to open the window on (%s); start it from a desktop "
+               "session or set DISPLAY\n",
+               reasons.c_str());
+  return false;
 }
 
 // A GL renderer on a software rasteriser (a machine or X server without a GPU driver, as under
@@ -134,6 +218,20 @@ void WaitForNextPresent() {
 
 namespace platform_internal {
 
+QuietStandardError::QuietStandardError() {
+  std::fflush(stderr);
+  saved = dup(STDERR_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+  if (nowhere >= 0) close(nowhere);
+}
+
+QuietStandardError::~QuietStandardError() {
+  if (saved < 0) return;
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+}
+
 bool Running() { return frame.running; }
 SDL_Window* Window() { return frame.window; }
 SDL_Renderer* Renderer() { return frame.renderer; }
@@ -146,6 +244,8 @@ namespace platform_control {
 void UseHeadlessDevices() { frame.headless = true; }
 
 void SetFramePacing(bool paced) { frame.paced = paced; }
+
+bool WindowFullscreen() { return frame.window != nullptr && Fullscreen(); }
 
 }  // namespace platform_control
 
@@ -166,9 +266,7 @@ int SetScreenMode(int width, int height, int /*colourBits*/, int /*refreshRate*/
 
 int SetWindowedMode(int windowed) {
   settings.windowed = windowed != 0;
-  if (frame.window != nullptr) {
-    SDL_SetWindowFullscreen(frame.window, settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
+  if (frame.window != nullptr) SetFullscreen(!settings.windowed);
   return 0;
 }
 
@@ -181,13 +279,22 @@ int StartPlatform() {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return -1;
-  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
+  // SDL 2.26 reads these two without naming them in its headers.
+  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", WindowClass);
+  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Gacha Dive");
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 || !InitVideo()) {
+    SDL_Quit();
+    return -1;
+  }
+  const SDL_Point size = FirstWindowSize();
+  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
                        (settings.windowed ? SDL_WINDOW_SHOWN : SDL_WINDOW_FULLSCREEN_DESKTOP);
   frame.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+                                  SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   frame.renderer = frame.window != nullptr ? CreateRenderer(frame.window) : nullptr;
   if (frame.renderer == nullptr || IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) {
+    std::fprintf(stderr, "gachadive: cannot open the window: %s\n", SDL_GetError());
     if (frame.renderer != nullptr) SDL_DestroyRenderer(frame.renderer);
     if (frame.window != nullptr) SDL_DestroyWindow(frame.window);
     frame.renderer = nullptr;
@@ -195,7 +302,10 @@ int StartPlatform() {
     SDL_Quit();
     return -1;
   }
+  // The picture keeps its shape at any window size: scaled to fit, with bars at the sides or at
+  // top and bottom. SDL maps the pointer back to picture coordinates in the same step.
   SDL_RenderSetLogicalSize(frame.renderer, settings.width, settings.height);
+  SDL_SetWindowMinimumSize(frame.window, settings.width / 2, settings.height / 2);
   frame.running = true;
   frame.closed = false;
   frame.focused = frame.everFocused = frame.minimised = false;
@@ -236,8 +346,13 @@ int PumpMessages() {
   if (!frame.running) return -1;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
-  while (WantsHold()) {
-    if (SDL_WaitEventTimeout(&event, 100) != 0) HandleEvent(event);
+  if (WantsHold()) {
+    // The music holds with the picture and goes on where it stopped.
+    platform_internal::PauseSounds(true);
+    while (WantsHold()) {
+      if (SDL_WaitEventTimeout(&event, 100) != 0) HandleEvent(event);
+    }
+    platform_internal::PauseSounds(false);
   }
   return frame.closed ? -1 : 0;
 }

@@ -1,6 +1,7 @@
 // Keyboard, mouse and pads. The state is the platform's own, fed by SDL's events: the devices'
 // events and the ones the scripted runner sends take the same path (SDL's keyboard state would
-// not see sent events).
+// not see sent events). Pads come and go at any time and also play as the keyboard's arrow keys
+// and Enter, so the scenes need not know them.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -13,7 +14,10 @@
 namespace {
 
 constexpr int WheelNotch = 120;
-constexpr Sint16 StickThreshold = 16384;  // half-way, so a resting stick reads as centred
+// The stick's dead zone: half-way, so a resting or worn stick reads as centred.
+constexpr Sint16 StickDeadZone = 16384;
+
+constexpr int EnterKey = 0x1C, UpKey = 0xC8, DownKey = 0xD0, LeftKey = 0xCB, RightKey = 0xCD;
 
 enum PadBit : int { PadDown = 1, PadLeft = 2, PadRight = 4, PadUp = 8, FirstButton = 16 };
 
@@ -27,13 +31,21 @@ constexpr SDL_GameControllerButton PadButtons[] = {
     SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
     SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK};
 
+// A pad as its events left it: SDL's own pad state does not see sent events.
+struct Pad {
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID id = -1;
+  bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
+  Sint16 axes[SDL_CONTROLLER_AXIS_MAX] = {};
+};
+
 struct InputState {
   bool keys[256] = {};
   int mouseX = 0;
   int mouseY = 0;
   int mouseButtons = 0;
   int wheelPending = 0;  // in 120ths of a notch
-  std::vector<SDL_GameController*> pads;
+  std::vector<Pad> pads;
 };
 
 InputState input;
@@ -54,16 +66,47 @@ void SetKey(SDL_Scancode scancode, bool down) {
 
 void OpenPad(int deviceIndex) {
   if (SDL_IsGameController(deviceIndex) == SDL_FALSE) return;
-  if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) input.pads.push_back(pad);
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  // SDL may announce a pad that is already open (at start, and again on re-plugging).
+  for (const Pad& pad : input.pads) {
+    if (pad.id == id) {
+      SDL_GameControllerClose(controller);
+      return;
+    }
+  }
+  Pad pad;
+  pad.controller = controller;
+  pad.id = id;
+  input.pads.push_back(pad);
+}
+
+Pad* FindPad(SDL_JoystickID id) {
+  for (Pad& pad : input.pads) {
+    if (pad.id == id) return &pad;
+  }
+  return nullptr;
 }
 
 void ClosePad(SDL_JoystickID id) {
-  auto gone = std::find_if(input.pads.begin(), input.pads.end(), [id](SDL_GameController* pad) {
-    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
-  });
+  auto gone = std::find_if(input.pads.begin(), input.pads.end(),
+                           [id](const Pad& pad) { return pad.id == id; });
   if (gone == input.pads.end()) return;
-  SDL_GameControllerClose(*gone);
+  SDL_GameControllerClose(gone->controller);
   input.pads.erase(gone);
+}
+
+void SetPadButton(const SDL_ControllerButtonEvent& event) {
+  Pad* pad = FindPad(event.which);
+  if (pad != nullptr && event.button < SDL_CONTROLLER_BUTTON_MAX) {
+    pad->buttons[event.button] = event.state == SDL_PRESSED;
+  }
+}
+
+void SetPadAxis(const SDL_ControllerAxisEvent& event) {
+  Pad* pad = FindPad(event.which);
+  if (pad != nullptr && event.axis < SDL_CONTROLLER_AXIS_MAX) pad->axes[event.axis] = event.value;
 }
 
 int KeyboardPadBits() {
@@ -79,20 +122,37 @@ int KeyboardPadBits() {
   return bits;
 }
 
-int PadBits(SDL_GameController* pad) {
-  auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
-  const Sint16 stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-  const Sint16 stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+int PadBits(const Pad& pad) {
+  auto button = [&pad](SDL_GameControllerButton b) { return pad.buttons[b]; };
+  const Sint16 stickX = pad.axes[SDL_CONTROLLER_AXIS_LEFTX];
+  const Sint16 stickY = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
   int bits = 0;
-  if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > StickThreshold) bits |= PadDown;
-  if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -StickThreshold) bits |= PadLeft;
-  if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > StickThreshold) bits |= PadRight;
-  if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -StickThreshold) bits |= PadUp;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > StickDeadZone) bits |= PadDown;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -StickDeadZone) bits |= PadLeft;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > StickDeadZone) bits |= PadRight;
+  if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -StickDeadZone) bits |= PadUp;
   for (int k = 0; k < static_cast<int>(std::size(PadButtons)); ++k) {
     if (button(PadButtons[k])) bits |= FirstButton << k;
   }
   return bits;
 }
+
+// Any pad plays as the keyboard does: D-pad and left stick are the arrow keys, A and Start Enter.
+bool PadHoldsKey(int code) {
+  for (const Pad& pad : input.pads) {
+    const int bits = PadBits(pad);
+    const bool held = (code == DownKey && (bits & PadDown) != 0) ||
+                      (code == LeftKey && (bits & PadLeft) != 0) ||
+                      (code == RightKey && (bits & PadRight) != 0) ||
+                      (code == UpKey && (bits & PadUp) != 0) ||
+                      (code == EnterKey && (pad.buttons[SDL_CONTROLLER_BUTTON_A] ||
+                                            pad.buttons[SDL_CONTROLLER_BUTTON_START]));
+    if (held) return true;
+  }
+  return false;
+}
+
+bool KeyHeld(int code) { return input.keys[code] || PadHoldsKey(code); }
 
 void Push(SDL_Event& event) {
   event.common.timestamp = SDL_GetTicks();
@@ -104,7 +164,7 @@ void Push(SDL_Event& event) {
 namespace platform_internal {
 
 void ResetInput() {
-  for (SDL_GameController* pad : input.pads) SDL_GameControllerClose(pad);
+  for (const Pad& pad : input.pads) SDL_GameControllerClose(pad.controller);
   input = InputState{};
 }
 
@@ -126,6 +186,9 @@ void HandleInputEvent(const SDL_Event& event) {
     }
     case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: ClosePad(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: SetPadButton(event.cbutton); break;
+    case SDL_CONTROLLERAXISMOTION: SetPadAxis(event.caxis); break;
     default: break;
   }
 }
@@ -133,6 +196,55 @@ void HandleInputEvent(const SDL_Event& event) {
 }  // namespace platform_internal
 
 namespace platform_control {
+
+int PlugVirtualPad() {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_VirtualJoystickDesc pad{};
+  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  pad.name = "virtual pad";
+  const int deviceIndex = SDL_JoystickAttachVirtualEx(&pad);
+  if (deviceIndex < 0) return -1;
+  SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
+  return joystick != nullptr ? SDL_JoystickInstanceID(joystick) : -1;
+}
+
+void SetVirtualPad(int pad, PadControl control, int value) {
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(pad);
+  if (joystick == nullptr) return;
+  const auto axis = [&](SDL_GameControllerAxis which) {
+    SDL_JoystickSetVirtualAxis(joystick, which, static_cast<Sint16>(value));
+  };
+  const auto button = [&](SDL_GameControllerButton which) {
+    SDL_JoystickSetVirtualButton(joystick, which, static_cast<Uint8>(value != 0));
+  };
+  switch (control) {
+    case PadControl::A: button(SDL_CONTROLLER_BUTTON_A); break;
+    case PadControl::B: button(SDL_CONTROLLER_BUTTON_B); break;
+    case PadControl::Start: button(SDL_CONTROLLER_BUTTON_START); break;
+    case PadControl::Up: button(SDL_CONTROLLER_BUTTON_DPAD_UP); break;
+    case PadControl::Down: button(SDL_CONTROLLER_BUTTON_DPAD_DOWN); break;
+    case PadControl::Left: button(SDL_CONTROLLER_BUTTON_DPAD_LEFT); break;
+    case PadControl::Right: button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); break;
+    case PadControl::StickX: axis(SDL_CONTROLLER_AXIS_LEFTX); break;
+    case PadControl::StickY: axis(SDL_CONTROLLER_AXIS_LEFTY); break;
+    case PadControl::RightStickX: axis(SDL_CONTROLLER_AXIS_RIGHTX); break;
+  }
+}
+
+void UnplugVirtualPad(int pad) {
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(pad);
+  if (joystick == nullptr) return;
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (SDL_JoystickGetDeviceInstanceID(index) == pad) {
+      SDL_JoystickClose(joystick);
+      SDL_JoystickDetachVirtual(index);
+      return;
+    }
+  }
+}
 
 void PressKey(int scanCode, bool down) {
   if (scanCode < 0 || scanCode > 255) return;
@@ -178,12 +290,12 @@ void TurnWheel(int deltaInHundredTwentieths) {
 
 int IsKeyDown(int scanCode) {
   if (scanCode < 0 || scanCode > 255) return 0;
-  return input.keys[scanCode] ? 1 : 0;
+  return KeyHeld(scanCode) ? 1 : 0;
 }
 
 int ReadKeyboard(char* keys) {
   if (keys == nullptr) return -1;
-  for (int code = 0; code < 256; ++code) keys[code] = input.keys[code] ? 1 : 0;
+  for (int code = 0; code < 256; ++code) keys[code] = KeyHeld(code) ? 1 : 0;
   return 0;
 }
 
@@ -222,7 +334,7 @@ int TakeWheelSteps(int reset) {
 
 int ReadPadButtons(int pad) {
   if (pad == KeyboardAndFirstPad) {
-    return KeyboardPadBits() | (input.pads.empty() ? 0 : PadBits(input.pads[0]));
+    return KeyboardPadBits() | (input.pads.empty() ? 0 : PadBits(input.pads.front()));
   }
   if (pad < 1 || pad > static_cast<int>(input.pads.size())) return 0;
   return PadBits(input.pads[static_cast<std::size_t>(pad) - 1]);

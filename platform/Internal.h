@@ -18,6 +18,20 @@ SDL_Window* Window();
 SDL_Renderer* Renderer();
 bool HeadlessDevices();
 
+// While one lives, standard error goes nowhere: for the drivers SDL tries that write pages of
+// their own when they fail (ALSA without a card, Wayland without a session). The game says in
+// one line what failed instead.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved = -1;
+};
+
 // Pictures, surfaces and sounds draw their handles from one counter and a handle is never given
 // out twice, so a released handle keeps naming nothing.
 inline int NewHandle() {
@@ -48,8 +62,9 @@ void ResetInput();
 void HandleInputEvent(const SDL_Event& event);
 
 // Sound.cpp
-void OpenAudio();
+void OpenAudio();  // without a device the game runs silent, said in one line on standard error
 void CloseAudio();
+void PauseSounds(bool paused);  // every playing sound holds where it is, or plays on
 bool PreparedSoundsReady();
 
 }  // namespace platform_internal

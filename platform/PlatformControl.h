@@ -59,4 +59,13 @@ bool LatestPlayLoops(int sound);  // the sound's latest play was started looping
 bool AudioDeviceOpen();
 std::string TextFacePath();  // the font file that text is drawn with
 
+// A pad plugged in by software (SDL's virtual game controller), for tests of pad play. Buttons
+// take 0 or 1, stick axes -32768..32767. Pad events then count even without keyboard focus.
+enum class PadControl { A, B, Start, Up, Down, Left, Right, StickX, StickY, RightStickX };
+int PlugVirtualPad();  // an id, or -1
+void SetVirtualPad(int pad, PadControl control, int value);
+void UnplugVirtualPad(int pad);
+
+bool WindowFullscreen();
+
 }  // namespace platform_control

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <future>
 #include <map>
 #include <memory>
@@ -183,14 +185,34 @@ int TakeChannels(int count) {
   return first;
 }
 
+bool OpenAudioDevice() {
+  const platform_internal::QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(SampleRate, MIX_DEFAULT_FORMAT, 2, ChunkFrames) != 0) {
+    const std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetError("%s", reason.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace platform_internal {
 
+void PauseSounds(bool paused) {
+  if (!audio.open) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 void OpenAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  if (Mix_OpenAudio(SampleRate, MIX_DEFAULT_FORMAT, 2, ChunkFrames) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!OpenAudioDevice()) {
+    std::fprintf(stderr, "gachadive: no sound device (%s); the game runs silent\n", SDL_GetError());
     return;
   }
   Mix_AllocateChannels(0);

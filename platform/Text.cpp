@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/DataFiles.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
@@ -244,9 +245,10 @@ int SetTextFace(const char* face, int /*characterSet*/) {
   if (face != nullptr && FindFamily(face, file)) candidates.push_back(file);
   if (FindFamily(StandInFace, file)) candidates.push_back(file);
   if (FindAnyJapaneseFace(file)) candidates.push_back(file);
-  if (std::FILE* shipped = std::fopen(ShippedFaceFile, "rb")) {
+  const std::string shippedFace = platform_internal::FindDataFile(ShippedFaceFile);
+  if (std::FILE* shipped = std::fopen(shippedFace.c_str(), "rb")) {
     std::fclose(shipped);
-    candidates.push_back({ShippedFaceFile, 0});
+    candidates.push_back({shippedFace, 0});
   }
   text.faceChosen = true;
   if (candidates == text.candidates) return candidates.empty() ? -1 : 0;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "input/InputQueries.h"
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
@@ -251,7 +252,8 @@ void S_Game::UpdateGoal() {
   changer->ChangeScene(StoneCount > 0 ? SceneId::Result : SceneId::Fin);
 }
 
-// Out of air: the game-over picture is up and a click on either button buys a continue.
+// Out of air: the game-over picture is up and a click on either button buys a continue, as does
+// a fresh Enter press (a pad's A or Start is Enter too), for players without a mouse.
 void S_Game::UpdateOutOfOxygen() {
   ShowMouseCursor(1);
   if (!pointerCentred) {
@@ -262,7 +264,8 @@ void S_Game::UpdateOutOfOxygen() {
   const bool onButton = (Within(mouseX, LeftButtonLeft, LeftButtonRight) ||
                          Within(mouseX, RightButtonLeft, RightButtonRight)) &&
                         Within(mouseY, ContinueTop, ContinueBottom);
-  if (onButton && (GetMouseButtons() & LeftMouseButton) != 0) {
+  const bool clicked = onButton && (GetMouseButtons() & LeftMouseButton) != 0;
+  if (clicked || IsKeyPressed(KeyEnter)) {
     StoneCount -= ContinueCost;  // taken whatever is held: the count may go below 0
     Revive();
     sound_effects::Play(SoundEffect::ContinueBought);

@@ -23,7 +23,8 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 // The child dies with the test and writes nothing to the test's output, so that a test that
 // fails half-way leaves no server or game behind to hold CTest's pipe open.
 pid_t Spawn(const std::vector<std::string>& arguments, const std::string& folder,
-            const std::string& display, int keepOpenFd) {
+            const std::string& display, int keepOpenFd,
+            const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
@@ -34,6 +35,7 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::string& folder
   dup2(nowhere, STDERR_FILENO);
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   for (int fd = 3; fd < 256; ++fd) {
     if (fd != keepOpenFd) close(fd);
   }
@@ -76,13 +78,13 @@ bool WindowOfPid(Display* display, Window parent, pid_t pid, Window& found) {
 }  // namespace
 
 bool RealWindowGame::Start(const std::string& gameBinary, const std::string& folder,
-                           std::string& why) {
+                           std::string& why, const GameLaunch& launch) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     why = "no pipe";
     return false;
   }
-  server = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1280x720x24",
+  server = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", launch.screen,
                   "-nolisten", "tcp"},
                  "", "", pipeEnds[1]);
   close(pipeEnds[1]);
@@ -101,7 +103,9 @@ bool RealWindowGame::Start(const std::string& gameBinary, const std::string& fol
     why = "cannot open " + displayName;
     return false;
   }
-  game = Spawn({gameBinary}, folder, displayName, -1);
+  std::vector<std::string> command{gameBinary};
+  command.insert(command.end(), launch.arguments.begin(), launch.arguments.end());
+  game = Spawn(command, folder, displayName, -1, launch.environment);
   return true;
 }
 
@@ -151,8 +155,42 @@ WindowPicture RealWindowGame::Grab() {
   return picture;
 }
 
+std::pair<int, int> RealWindowGame::WindowSize() {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
 void RealWindowGame::PressKey(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+void RealWindowGame::Pause() { std::this_thread::sleep_for(50ms); }
+
+void RealWindowGame::MovePointer(int x, int y) {
+  XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+  XSync(display, False);
+}
+
+void RealWindowGame::PressLeftButton(bool down) {
+  XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+void RealWindowGame::Resize(int width, int height) {
+  // To the top left, so that the whole window stays on the screen and can be read back.
+  XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display, False);
+}
+
+void RealWindowGame::FocusElsewhere() {
+  XSetInputFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+  XSync(display, False);
+}
+
+void RealWindowGame::FocusGame() {
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XSync(display, False);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -19,19 +20,47 @@ struct WindowPicture {
   std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// How the game is started: its arguments, what its environment adds, the X server's screen.
+struct GameLaunch {
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::string screen = "1280x720x24";
+};
+
 class RealWindowGame {
  public:
   // Starts Xvfb and the game binary in the folder; false (with a reason) if either fails.
-  bool Start(const std::string& gameBinary, const std::string& folder, std::string& why);
+  bool Start(const std::string& gameBinary, const std::string& folder, std::string& why,
+             const GameLaunch& launch = {});
   ~RealWindowGame();
 
   bool WaitForWindow(std::chrono::seconds limit);
   WindowPicture Grab();
+  std::pair<int, int> WindowSize();
+  // Grabs until the check passes; the last picture grabbed, whether it passed or not.
+  template <typename Check>
+  WindowPicture GrabUntil(Check check, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    WindowPicture picture = Grab();
+    while (!check(picture) && std::chrono::steady_clock::now() < end) {
+      Pause();
+      picture = Grab();
+    }
+    return picture;
+  }
   void PressKey(unsigned long keysym, bool down);
+  // The pointer at window pixels (x, y), then the left button pressed or released there.
+  void MovePointer(int x, int y);
+  void PressLeftButton(bool down);
+  void Resize(int width, int height);
+  // The keyboard focus taken from the game (to the screen's root window), and given back.
+  void FocusElsewhere();
+  void FocusGame();
   void CloseWindow();
   std::optional<int> WaitForExit(std::chrono::seconds limit);  // exit code, if it ended
 
  private:
+  static void Pause();  // between two looks at the window
   pid_t server = -1;
   pid_t game = -1;
   _XDisplay* display = nullptr;

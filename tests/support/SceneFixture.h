@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "input/InputTracker.h"
 #include "scene/ISceneChanger.h"
 #include "scenes/Keys.h"
 #include "support/HeadlessPlatform.h"
@@ -17,6 +18,12 @@ class RecordingChanger : public ISceneChanger {
 
 class SceneFixture : public HeadlessPlatform {
  protected:
+  // The input tracker is the game's one copy: what an earlier test left held is forgotten.
+  void SetUp() override {
+    HeadlessPlatform::SetUp();
+    UpdateKeyState();
+    UpdateMouseState();
+  }
   void TearDown() override {
     Hold({});
     SetMouse(0, 0, false);

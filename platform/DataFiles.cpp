@@ -1,0 +1,92 @@
+// The search for the game's files: working folder, $GACHADIVE_DATA_DIR, the installed data
+// folder beside the executable, the build tree.
+#include "platform/DataFiles.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view InstalledDataFolder = "../share/gachadive/";
+
+bool searchBeyond = false;
+std::set<std::string> reported;
+
+std::string AsFolder(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+bool Inside(const std::string& path, const std::string& folder) {
+  std::error_code ignored;
+  const std::string canonicalPath = AsFolder(std::filesystem::weakly_canonical(path, ignored).string());
+  const std::string canonicalFolder =
+      AsFolder(std::filesystem::weakly_canonical(folder, ignored).string());
+  return canonicalPath.starts_with(canonicalFolder);
+}
+
+std::string BasePath() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return {};
+  std::string path = base;
+  SDL_free(base);
+  return path;
+}
+
+}  // namespace
+
+void SearchBeyondWorkingFolder(bool search) { searchBeyond = search; }
+
+namespace platform_internal {
+
+std::vector<std::string> DataFolders(const char* dataDirVariable, const char* basePath,
+                                     const char* buildTree) {
+  std::vector<std::string> folders{""};
+  if (dataDirVariable != nullptr && *dataDirVariable != '\0') folders.push_back(AsFolder(dataDirVariable));
+  if (basePath == nullptr || *basePath == '\0') return folders;
+  folders.push_back(AsFolder(basePath) + std::string(InstalledDataFolder));
+  // Only a game that still lives in its build tree looks there: an installed or copied game
+  // must not pick up a developer's files.
+  if (buildTree != nullptr && *buildTree != '\0' && Inside(basePath, buildTree)) {
+    folders.push_back(AsFolder(buildTree));
+  }
+  return folders;
+}
+
+std::string FindDataFile(const char* path) {
+  if (path == nullptr) return {};
+  std::string_view relative = path;
+  if (relative.starts_with("./")) relative.remove_prefix(2);
+  const bool searchable = searchBeyond && !relative.starts_with("/");
+  const std::vector<std::string> folders =
+      searchable ? DataFolders(std::getenv("GACHADIVE_DATA_DIR"), BasePath().c_str(),
+                               GACHADIVE_BUILD_TREE)
+                 : std::vector<std::string>{""};
+  std::string tried;
+  for (const std::string& folder : folders) {
+    const std::string candidate = folder.empty() ? std::string(path) : folder + std::string(relative);
+    if (IsFile(candidate)) return candidate;
+    const std::string shown =
+        folder.empty() ? std::filesystem::absolute(candidate).lexically_normal().string() : candidate;
+    tried += (tried.empty() ? "" : ", ") + shown;
+  }
+  // Only the game says so: the scripted runner and the tests work in folders that lack files on
+  // purpose, and the runner's standard error is for its own errors.
+  if (searchBeyond && reported.insert(path).second) {
+    std::fprintf(stderr, "gachadive: %s not found (looked at %s); playing on without it\n", path,
+                 tried.c_str());
+  }
+  return path;
+}
+
+}  // namespace platform_internal

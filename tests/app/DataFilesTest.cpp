@@ -1,0 +1,157 @@
+// Where the game finds its pictures and music: the working folder first, then
+// $GACHADIVE_DATA_DIR, then the installed folder beside the executable, then its build tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/DataFiles.h"
+#include "support/RealWindow.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+TEST(DataFolders, ComeInTheOrderAPlayerExpects) {
+  struct Case {
+    const char* dataDir;
+    const char* basePath;
+    const char* buildTree;
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {nullptr, "/opt/game/bin/", "/src/build",
+       {"", "/opt/game/bin/../share/gachadive/"}},
+      {"/data", "/usr/bin/", "/src/build", {"", "/data/", "/usr/bin/../share/gachadive/"}},
+      {"/data/", "/src/build/", "/src/build",
+       {"", "/data/", "/src/build/../share/gachadive/", "/src/build/"}},
+      {"", "/src/build/sub/", "/src/build", {"", "/src/build/sub/../share/gachadive/", "/src/build/"}},
+      {nullptr, "/src/buildings/", "/src/build", {"", "/src/buildings/../share/gachadive/"}},
+      {nullptr, nullptr, "/src/build", {""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform_internal::DataFolders(c.dataDir, c.basePath, c.buildTree), c.folders)
+        << (c.dataDir ? c.dataDir : "(unset)") << " " << (c.basePath ? c.basePath : "(none)");
+  }
+}
+
+class DataFileSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    fs::current_path(working.Path());
+    setenv("GACHADIVE_DATA_DIR", dataDir.Path().c_str(), 1);
+    SearchBeyondWorkingFolder(true);
+  }
+  void TearDown() override {
+    SearchBeyondWorkingFolder(false);
+    unsetenv("GACHADIVE_DATA_DIR");
+    fs::current_path(previous);
+  }
+  TestFolder working;
+  TestFolder dataDir;
+  fs::path previous;
+};
+
+TEST_F(DataFileSearch, TheWorkingFolderWinsThenTheDataFolder) {
+  dataDir.WritePng("Graph/title.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
+  EXPECT_EQ(platform_internal::FindDataFile("./Graph/title.png"), dataDir.File("Graph/title.png"));
+  working.WritePng("Graph/title.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
+  EXPECT_EQ(platform_internal::FindDataFile("./Graph/title.png"), "./Graph/title.png");
+}
+
+TEST_F(DataFileSearch, AFileFoundNowhereIsNamedOnceWithEveryPlaceTried) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform_internal::FindDataFile("./music/nowhere.wav"), "./music/nowhere.wav");
+  platform_internal::FindDataFile("./music/nowhere.wav");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find((working.Path() / "music/nowhere.wav").string()), std::string::npos) << said;
+  EXPECT_NE(said.find(dataDir.File("music/nowhere.wav")), std::string::npos) << said;
+  EXPECT_NE(said.find("share/gachadive/music/nowhere.wav"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(DataFileSearchOff, TheScriptedRunnerAndTheTestsReadTheWorkingFolderOnly) {
+  TestFolder dataDir;
+  dataDir.WritePng("Graph/title.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
+  setenv("GACHADIVE_DATA_DIR", dataDir.Path().c_str(), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform_internal::FindDataFile("./Graph/title.png"), "./Graph/title.png");
+  EXPECT_EQ(platform_internal::FindDataFile("./music/not-here-either.wav"), "./music/not-here-either.wav");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the runner's standard error is its own";
+  unsetenv("GACHADIVE_DATA_DIR");
+}
+
+// The game started in an empty folder shows a title picture found elsewhere: blue from
+// $GACHADIVE_DATA_DIR, orange from the data folder beside a copied executable.
+bool ShowsTitle(RealWindowGame& game, std::uint32_t colour) {
+  const WindowPicture picture = game.GrabUntil([&](const WindowPicture& p) {
+    return p.width == 960 && p.height == 540 && p.At(100, 100) == colour;
+  });
+  return picture.width == 960 && picture.At(100, 100) == colour;
+}
+
+void CloseAndExpectZero(RealWindowGame& game) {
+  game.CloseWindow();
+  const auto exitCode = game.WaitForExit(20s);
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0);
+}
+
+TEST(DataFilesFromElsewhere, TheGameStartedInAnEmptyFolderReadsGachadiveDataDir) {
+  TestFolder empty;
+  TestFolder data;
+  data.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
+  RealWindowGame game;
+  std::string why;
+  GameLaunch launch;
+  launch.environment = {{"GACHADIVE_DATA_DIR", data.Path().string()}};
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, empty.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  EXPECT_TRUE(ShowsTitle(game, 0x0000C8));
+  CloseAndExpectZero(game);
+}
+
+TEST(DataFilesFromElsewhere, AGameOutsideItsBuildTreeReadsShareGachadiveBesideIt) {
+  TestFolder prefix;
+  fs::create_directories(prefix.Path() / "bin");
+  fs::copy_file(GACHADIVE_GAME, prefix.Path() / "bin/gachadive");
+  prefix.WritePng("share/gachadive/Graph/title.png", 960, 540, Filled(960, 540, {255, 128, 0, 255}));
+  RealWindowGame game;
+  std::string why;
+  ASSERT_TRUE(game.Start((prefix.Path() / "bin/gachadive").string(), "/", why)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  EXPECT_TRUE(ShowsTitle(game, 0xFF8000));
+  CloseAndExpectZero(game);
+}
+
+// `cmake --install` into a fresh prefix, started from /: the installed title picture shows (the
+// installed game never looks into the build tree, so this shows the installed files work).
+TEST(DataFilesFromElsewhere, AnInstalledGameStartedFromTheRootShowsItsTitle) {
+  TestFolder prefix;
+  const std::string install = std::string("\"") + GACHADIVE_CMAKE + "\" --install \"" +
+                              GACHADIVE_BUILD + "\" --prefix \"" + prefix.Path().string() +
+                              "\" >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  for (const char* installed : {"bin/gachadive", "share/gachadive/Graph/title.png",
+                                "share/gachadive/music/title.wav", "share/applications/gachadive.desktop",
+                                "share/man/man6/gachadive.6.gz", "share/doc/gachadive/copyright"}) {
+    EXPECT_TRUE(fs::exists(prefix.Path() / installed)) << installed;
+  }
+  RealWindowGame game;
+  std::string why;
+  ASSERT_TRUE(game.Start((prefix.Path() / "bin/gachadive").string(), "/", why)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  const WindowPicture title = game.GrabUntil([](const WindowPicture& p) {
+    return p.width == 960 && p.height == 540 && p.At(480, 100) != 0;
+  });
+  ASSERT_EQ(title.width, 960);
+  EXPECT_NE(title.At(480, 100), 0u) << "the title picture, not a black screen";
+  EXPECT_NE(title.At(100, 300), 0u);
+  CloseAndExpectZero(game);
+}
+
+}  // namespace
