@@ -78,7 +78,7 @@ TEST_F(DeferredClear, OpaqueCopyOverTheWholeWindowReplacesTheClear) {
   WhiteThenClear();
   DrawGraphic(0, 0, grey, 0);
   const auto read = BackBufferPixels();
-  for (const auto [x, y] : {std::pair{0, 0}, {959, 539}, {480, 270}}) {
+  for (const auto& [x, y] : {std::pair{0, 0}, {959, 539}, {480, 270}}) {
     EXPECT_EQ(read.At(x, y), 0x5A5A5Au) << x << ", " << y;
   }
   EXPECT_NE(read.At(0, 0), White);
