@@ -4,7 +4,6 @@
 // entry for all the frame benchmarks.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
 #include "app/FrameLoop.h"
 #include "bench/FrameBench.h"
@@ -47,18 +46,6 @@ BENCHMARK(DiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(GACHADIVE_BUILD);
-  platform_control::UseHeadlessDevices();
-  platform_control::SetFramePacing(false);
-  SetUpPlatform();
-
-  benchmark::Initialize(&argc, argv);
   frame_bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  EndPlatform();
-  std::filesystem::current_path(previous);
-  return 0;
+  return frame_bench::RunInBuildFolder(argc, argv, &reporter);
 }

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -49,6 +50,22 @@ void BareFrame(benchmark::State& state) {
 }
 
 }  // namespace
+
+int RunInBuildFolder(int argc, char** argv, benchmark::BenchmarkReporter* reporter) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(GACHADIVE_BUILD);
+  platform_control::UseHeadlessDevices();
+  platform_control::SetFramePacing(false);
+  SetUpPlatform();
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks(reporter);
+  benchmark::Shutdown();
+
+  EndPlatform();
+  std::filesystem::current_path(previous);
+  return 0;
+}
 
 double ThreadSeconds() {
   timespec now{};

@@ -27,6 +27,10 @@ void TimePath(benchmark::State& state, SceneId scene, const std::function<void()
 // Seconds of the benchmark's own thread.
 double ThreadSeconds();
 
+// The benchmarks named on the command line, run in the build folder (where the game's files are) on
+// the headless platform, unpaced; the exit status for main.
+int RunInBuildFolder(int argc, char** argv, benchmark::BenchmarkReporter* reporter);
+
 // Console output, then every benchmark's CPU and wall time per frame over the bare frame's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

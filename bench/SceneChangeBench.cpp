@@ -5,15 +5,14 @@
 // start-up (nothing loaded yet) and later cycles are measured apart, against a bare frame (one
 // opaque 960 x 540 picture copied to the window) measured in the same run.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "app/FrameLoop.h"
+#include "bench/FrameBench.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
@@ -22,11 +21,7 @@
 
 namespace {
 
-double ThreadMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
+double ThreadMilliseconds() { return frame_bench::ThreadSeconds() * 1e3; }
 
 struct Stretch {
   int frames;
@@ -133,37 +128,12 @@ void LaterCycle(benchmark::State& state) {
   Report(state, all);
 }
 
-void BareFrame(benchmark::State& state) {
-  const int picture = LoadGraphic("./Graph/title.png", 0);
-  std::vector<double> cpu;
-  for (auto _ : state) {
-    const double start = ThreadMilliseconds();
-    AdvanceFrame();
-    DrawGraphic(0, 0, picture, 0);
-    cpu.push_back(ThreadMilliseconds() - start);
-  }
-  state.counters["median_ms"] = Median(cpu);
-  ReleaseGraphic(picture, 0);
-}
 
-BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstCycleAfterStartUp)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LaterCycle)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(GACHADIVE_BUILD);
-  platform_control::UseHeadlessDevices();
-  platform_control::SetFramePacing(false);
-  SetUpPlatform();
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  EndPlatform();
-  std::filesystem::current_path(previous);
-  return 0;
+  return frame_bench::RunInBuildFolder(argc, argv, nullptr);
 }
