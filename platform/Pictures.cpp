@@ -3,25 +3,6 @@
 // A picture is a set of textures. Renderers cap the size of one texture (8192 or 4096 on many
 // GPUs), so a picture larger than that, such as the 9600 x 540 stage, is held as tiles that are
 // drawn and drawn into as one.
-#include <SDL_image.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <numbers>
-#include <optional>
-#include <unordered_map>
-#include <vector>
-
-#include "platform/Internal.h"
-#include "platform/Platform.h"
-#include "platform/PlatformControl.h"
-
-// Pictures and draw surfaces: loading, drawing, draw targets and rectangles.
-//
-// A picture is a set of textures. Renderers cap the size of one texture (8192 or 4096 on many
-// GPUs), so a picture larger than that, such as the 9600 x 540 stage, is held as tiles that are
-// drawn and drawn into as one.
 //
 // A file is decoded once: its textures stay after the last handle naming them is released, and a
 // later load of the unchanged file gives a new handle to the same textures (within a memory
@@ -30,6 +11,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
