@@ -3,6 +3,9 @@
 #include <SDL_ttf.h>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -203,6 +206,18 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return renderer;
 }
 
+// The renderer takes and frees blocks of a few hundred kilobytes every frame (a scaled picture is
+// stretched into a scratch surface first); handed back to the system, each would come back as
+// fresh pages faulted in one by one, which costs more than the drawing. So freed memory stays with
+// the allocator for the next frame.
+void KeepFreedMemory() {
+#ifdef __GLIBC__
+  constexpr int Largest = 64 << 20;  // above every picture the game decodes
+  mallopt(M_MMAP_THRESHOLD, Largest);
+  mallopt(M_TRIM_THRESHOLD, 2 * Largest);
+#endif
+}
+
 void WaitForNextPresent() {
   const auto now = Clock::now();
   if (frame.nextPresent == Clock::time_point{} || now - frame.nextPresent > CatchUpLimit) {
@@ -272,6 +287,7 @@ int SetWindowedMode(int windowed) {
 
 int StartPlatform() {
   if (frame.running) return -1;
+  KeepFreedMemory();
   if (frame.headless) {
     // Set at every start: SDL_Quit forgets hints. Headless means headless: these win over
     // SDL_VIDEODRIVER, SDL_AUDIODRIVER and SDL_RENDER_DRIVER in the environment.

@@ -42,13 +42,18 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t KeptPictureBytes = 64u << 20;
 // A picture file larger than this is refused unread: the game's largest is under 2 MB.
 constexpr std::uintmax_t MaxPictureFileBytes = 64u << 20;
-// Texture filling of prepared pictures after a present: a few milliseconds of a 16.7 ms frame,
-// in strips of columns so that the 9600-pixel stage spreads over several frames.
-constexpr auto PrepareTimePerFrame = std::chrono::milliseconds(3);
-constexpr int FillStripWidth = 256;
-// A loaded picture's textures are at most this wide, so that making one (fresh memory, faulted in
-// page by page) fits in a frame's share as well: the stage becomes ten textures of 1 ms each.
-constexpr int LoadedTileWidth = 1024;
+// Texture filling of prepared pictures after a present: a share of a frame no larger than an
+// ordinary frame's own work, so that no frame of the title costs much more than the others, in
+// strips of columns so that the 9600-pixel stage spreads over many frames.
+constexpr auto PrepareTimePerFrame = std::chrono::microseconds(400);
+constexpr int FillStripWidth = 128;
+// A loaded picture wider than a window is held in textures this wide, so that making one (fresh
+// memory, faulted in page by page) fits in a frame's share as well: the stage becomes 38 textures
+// of about 0.2 ms. Narrower pictures keep one texture, so that a scaled one shows no seams.
+constexpr int WidestWholeTexture = 1024;
+constexpr int LoadedTileWidth = 256;
+// Columns of a released surface cleared ahead each frame.
+constexpr int ClearBandWidth = 1024;
 
 SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
 
@@ -58,6 +63,14 @@ void Bind(SDL_Texture* texture) {
   if (texture == boundTexture) return;
   SDL_SetRenderTarget(Renderer(), texture);
   boundTexture = texture;
+}
+
+// The renderer reports the logical size of what it draws into: the window's only while bound to it.
+SDL_Point BackBufferSize() {
+  Bind(nullptr);
+  SDL_Point size{};
+  SDL_RenderGetLogicalSize(Renderer(), &size.x, &size.y);
+  return size;
 }
 
 void DestroyTexture(SDL_Texture* texture) {
@@ -78,7 +91,7 @@ struct Picture {
   bool colourKeyed = false;  // pure black keyed out: an opaque copy must bring the black back
   bool opaque = false;       // no pixel lets anything through: a plain copy draws it alike
   bool drawSurface = false;
-  bool black = false;  // a spare surface cleared since it was last drawn into
+  int blackColumns = 0;  // a spare surface is black left of this column since last drawn into
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   std::vector<Tile> tiles;
 };
@@ -129,6 +142,22 @@ bool IsOpaque(const SDL_Surface& source, const SDL_Rect& area) {
   return true;
 }
 
+// A surface without alpha, or an opaque picture, takes the window's own pixel format where the
+// renderer offers it: a copy of it to the window or a surface is then a plain memory copy, not a
+// conversion of every pixel.
+Uint32 SurfaceFormat(bool withAlpha) {
+  const Uint32 window = SDL_GetWindowPixelFormat(platform_internal::Window());
+  if (withAlpha || SDL_BYTESPERPIXEL(window) != 4 || SDL_ISPIXELFORMAT_ALPHA(window)) {
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(Renderer(), &info);
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == window) return window;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 // ---- Cutting a decoded file into textures ----------------------------------------------------
 
 // A picture for one area of a decoded file, its tiles laid out but their textures not made yet:
@@ -139,7 +168,10 @@ std::shared_ptr<Picture> PlannedPicture(const DecodedPicture& decoded, const SDL
   picture->height = area.h;
   picture->colourKeyed = decoded.colourKeyed;
   picture->opaque = decoded.opaque || IsOpaque(*decoded.pixels, area);
-  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h, LoadedTileWidth)) {
+  // Its pixels are copied in as they are: the window's format differs only in ignoring alpha.
+  picture->format = SurfaceFormat(!picture->opaque);
+  const int widest = area.w > WidestWholeTexture ? LoadedTileWidth : 0;
+  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h, widest)) {
     picture->tiles.push_back({nullptr, tileArea});
   }
   return picture;
@@ -159,7 +191,7 @@ bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, Fil
   while (!progress.Done(picture)) {
     Tile& tile = picture.tiles[progress.tile];
     if (!tile.texture) {
-      tile.texture.reset(SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888,
+      tile.texture.reset(SDL_CreateTexture(Renderer(), picture.format,
                                            SDL_TEXTUREACCESS_STATIC, tile.area.w, tile.area.h));
       if (!tile.texture) return false;
       if (Clock::now() >= deadline) break;
@@ -443,34 +475,32 @@ std::shared_ptr<Picture> SurfaceOfSize(int width, int height, Uint32 format) {
   return surface;
 }
 
-void ClearToBlack(Picture& surface) {
+bool IsBlack(const Picture& surface) { return surface.blackColumns >= surface.width; }
+
+// Clears the surface's columns up to toColumn to black, on from where the last clear stopped.
+void ClearToBlack(Picture& surface, int toColumn) {
+  const SDL_Rect band{surface.blackColumns, 0, std::min(toColumn, surface.width) - surface.blackColumns,
+                      surface.height};
+  if (band.w <= 0) return;
+  SDL_SetRenderDrawBlendMode(Renderer(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
   for (const Tile& tile : surface.tiles) {
+    SDL_Rect inTile{};
+    if (!SDL_IntersectRect(&band, &tile.area, &inTile)) continue;
+    inTile.x -= tile.area.x;
+    inTile.y -= tile.area.y;
     Bind(tile.texture.get());
     SDL_RenderSetClipRect(Renderer(), nullptr);
-    SDL_SetRenderDrawColor(Renderer(), 0, 0, 0, 255);
-    SDL_RenderClear(Renderer());
+    SDL_RenderFillRect(Renderer(), &inTile);
   }
-  surface.black = true;
+  surface.blackColumns = band.x + band.w;
 }
+
+void ClearToBlack(Picture& surface) { ClearToBlack(surface, surface.width); }
 
 void AddSpare(std::shared_ptr<Picture> surface) {
   spareSurfaces.push_front(std::move(surface));
   if (spareSurfaces.size() > SpareSurfaces) spareSurfaces.pop_back();
-}
-
-// A surface without alpha takes the window's own pixel format where the renderer offers it: a copy
-// of it to the window is then a plain memory copy, not a conversion of every pixel.
-Uint32 SurfaceFormat(bool withAlpha) {
-  const Uint32 window = SDL_GetWindowPixelFormat(platform_internal::Window());
-  if (withAlpha || SDL_BYTESPERPIXEL(window) != 4 || SDL_ISPIXELFORMAT_ALPHA(window)) {
-    return SDL_PIXELFORMAT_ARGB8888;
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(Renderer(), &info);
-  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-    if (info.texture_formats[i] == window) return window;
-  }
-  return SDL_PIXELFORMAT_ARGB8888;
 }
 
 void ClearEverywhereInTarget() {
@@ -484,10 +514,8 @@ void ClearEverywhereInTarget() {
 void DropClearUnder(const Picture& picture, int x, int y, int transparent) {
   if (!backBufferClearPending || drawTarget != BackBuffer || drawArea) return;
   if (transparent != 0 && !picture.opaque) return;
-  int width = 0;
-  int height = 0;
-  SDL_RenderGetLogicalSize(Renderer(), &width, &height);
-  if (x <= 0 && y <= 0 && x + picture.width >= width && y + picture.height >= height) {
+  const SDL_Point window = BackBufferSize();
+  if (x <= 0 && y <= 0 && x + picture.width >= window.x && y + picture.height >= window.y) {
     backBufferClearPending = false;
   }
 }
@@ -513,10 +541,13 @@ void ReleaseAllPictures() {
 
 void AdvancePreparedFiles() {
   const auto deadline = Clock::now() + PrepareTimePerFrame;
-  // One released surface a frame is cleared ahead, so that making the next one does not wait.
+  // Released surfaces are cleared ahead a band a frame, so that making the next one does not wait:
+  // clearing all of the 9600 x 540 stage at once would double a frame.
   const auto drawnInto = std::find_if(spareSurfaces.begin(), spareSurfaces.end(),
-                                      [](const auto& surface) { return !surface->black; });
-  if (drawnInto != spareSurfaces.end()) ClearToBlack(**drawnInto);
+                                      [](const auto& surface) { return !IsBlack(*surface); });
+  if (drawnInto != spareSurfaces.end()) {
+    ClearToBlack(**drawnInto, (*drawnInto)->blackColumns + ClearBandWidth);
+  }
   for (PreparedFile& prepared : preparedFiles) {
     if (Clock::now() >= deadline) break;
     if (!prepared.ready && prepared.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
@@ -602,7 +633,9 @@ Pixels ReadPixels(int handle) {
   if (handle != BackBuffer && (target == nullptr || !target->drawSurface)) return pixels;
   std::vector<std::pair<SDL_Texture*, SDL_Rect>> parts;
   if (target == nullptr) {
-    SDL_RenderGetLogicalSize(Renderer(), &pixels.width, &pixels.height);
+    const SDL_Point window = BackBufferSize();
+    pixels.width = window.x;
+    pixels.height = window.y;
     parts.emplace_back(nullptr, SDL_Rect{0, 0, pixels.width, pixels.height});
   } else {
     pixels.width = target->width;
@@ -679,8 +712,8 @@ int MakeDrawSurface(int width, int height, int withAlpha) {
   if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
   std::shared_ptr<Picture> surface = SurfaceOfSize(width, height, SurfaceFormat(withAlpha != 0));
   if (!surface) return -1;
-  if (!surface->black) ClearToBlack(*surface);
-  surface->black = false;  // given out: it will be drawn into
+  ClearToBlack(*surface);
+  surface->blackColumns = 0;  // given out: it will be drawn into
   return NewPictureHandle(std::move(surface));
 }
 
@@ -688,7 +721,7 @@ int PrepareDrawSurface(int width, int height) {
   if (!platform_internal::Running() || width <= 0 || height <= 0) return -1;
   std::shared_ptr<Picture> surface = SurfaceOfSize(width, height, SurfaceFormat(false));
   if (!surface) return -1;
-  if (!surface->black) ClearToBlack(*surface);
+  ClearToBlack(*surface);
   AddSpare(std::move(surface));
   return 0;
 }

@@ -54,24 +54,36 @@ void Draw(const StageSprite& sprite, int originX, int originY) {
 // What the stage surface holds for the composed way. Handles are never given out twice, so a
 // new surface is always composed afresh.
 //
-// Composing the whole stage at once costs a dozen ordinary frames, all in the dive's first one.
-// So the stage is composed in sections, left to right: the ones the window shows at once, then
-// one more each frame that needs none. A section ends only where no rock crosses, so every rock is drawn whole,
+// Composing the whole stage at once costs a dozen ordinary frames, and even the window's width of
+// it costs several. So the stage is composed a piece a frame, left to right: a narrow strip of the
+// backdrop, or one rock. Until the window's part is composed, the frame is drawn straight onto the
+// back buffer instead. The stage is cut into sections that end only where no rock crosses, and a
+// section's rocks follow its backdrop, so every rock is drawn whole over the backdrop beneath it,
 // exactly as the whole-stage composition draws it.
+struct Piece {
+  int left = 0;   // a strip of the backdrop from left to right
+  int right = 0;
+  std::optional<std::size_t> rock;  // or this rock
+  int sectionEnd = 0;               // once this piece is drawn, everything left of it is composed
+};
+
 struct Composition {
   int surface = 0;
   StageSprite backdrop;
   std::vector<StageSprite> rocks;
   std::vector<std::optional<Box>> rockBoxes;
+  int width = 0;
   int height = 0;
-  std::vector<int> sectionEnds;  // stage x where each section ends, left to right
-  std::size_t sectionsDone = 0;
-  int composedRight = 0;         // everything left of this is composed
+  std::vector<Piece> pieces;  // in drawing order
+  std::size_t piecesDone = 0;
+  int composedRight = 0;  // everything left of this is composed
 };
 
 Composition composed;
+int lastDrawnSurface = 0;  // the stage surface drawn into last, either way
 
 constexpr int SectionWidth = 512;
+constexpr int StripWidth = 128;
 
 std::vector<int> SectionEnds(const std::vector<std::optional<Box>>& rockBoxes, int stageWidth) {
   std::vector<int> ends;
@@ -92,41 +104,57 @@ std::vector<int> SectionEnds(const std::vector<std::optional<Box>>& rockBoxes, i
   return ends;
 }
 
-void ComposeNextSection(Composition& stage) {
-  const int left = stage.composedRight;
-  const int right = stage.sectionEnds[stage.sectionsDone];
-  SetDrawTarget(stage.surface);
-  SetDrawArea(left, 0, right, stage.height);
-  DrawRectangle(left, 0, right, stage.height, MakeColour(0, 0, 0), FilledRectangle);
-  Draw(stage.backdrop, 0, 0);
-  SetDrawTarget(stage.surface);  // lifts the draw area: each rock is drawn whole
-  for (std::size_t i = 0; i < stage.rocks.size(); ++i) {
-    const auto& box = stage.rockBoxes[i];
-    // A rock that names no picture draws nothing; one with a box goes with the section it starts in.
-    if (box && box->left < right && (box->right > left || left == 0)) Draw(stage.rocks[i], 0, 0);
+std::vector<Piece> Pieces(const std::vector<std::optional<Box>>& rockBoxes, int stageWidth) {
+  std::vector<Piece> pieces;
+  int left = 0;
+  for (const int end : SectionEnds(rockBoxes, stageWidth)) {
+    for (int strip = left; strip < end; strip += StripWidth) {
+      pieces.push_back({strip, std::min(strip + StripWidth, end), std::nullopt, 0});
+    }
+    for (std::size_t i = 0; i < rockBoxes.size(); ++i) {
+      // A rock that names no picture draws nothing; one with a box goes with the section it
+      // starts in.
+      const auto& box = rockBoxes[i];
+      if (box && box->left < end && (box->right > left || left == 0)) {
+        pieces.push_back({left, end, i, 0});
+      }
+    }
+    pieces.back().sectionEnd = end;
+    left = end;
   }
-  SetDrawTarget(BackBuffer);
-  stage.composedRight = right;
-  stage.sectionsDone += 1;
+  return pieces;
 }
 
-// Composes up to windowRight, or else one section ahead while any are left.
-void Compose(int stageSurface, const StageFrame& frame, int windowRight) {
-  if (composed.surface != stageSurface || !(composed.backdrop == frame.backdrop) ||
-      composed.rocks != frame.rocks) {
-    composed = {stageSurface, frame.backdrop, frame.rocks, {}, 0, {}, 0, 0};
-    for (const StageSprite& rock : frame.rocks) composed.rockBoxes.push_back(BoxOf(rock));
-    int width = 0;
-    GetGraphicSize(stageSurface, &width, &composed.height);
-    composed.sectionEnds = SectionEnds(composed.rockBoxes, std::max(width, 1));
+void ComposeNextPiece(Composition& stage) {
+  if (stage.piecesDone >= stage.pieces.size()) return;
+  const Piece& piece = stage.pieces[stage.piecesDone++];
+  SetDrawTarget(stage.surface);
+  if (piece.rock) {
+    Draw(stage.rocks[*piece.rock], 0, 0);
+  } else {
+    SetDrawArea(piece.left, 0, piece.right, stage.height);
+    Draw(stage.backdrop, 0, 0);
   }
-  const std::size_t sections = composed.sectionEnds.size();
-  bool composedThisFrame = false;
-  while (composed.sectionsDone < sections && composed.composedRight < windowRight) {
-    ComposeNextSection(composed);
-    composedThisFrame = true;
+  SetDrawTarget(BackBuffer);
+  stage.composedRight = std::max(stage.composedRight, piece.sectionEnd);
+}
+
+void StartComposing(int stageSurface, const StageFrame& frame) {
+  if (composed.surface == stageSurface && composed.backdrop == frame.backdrop &&
+      composed.rocks == frame.rocks) {
+    return;
   }
-  if (!composedThisFrame && composed.sectionsDone < sections) ComposeNextSection(composed);
+  composed = {stageSurface, frame.backdrop, frame.rocks, {}, 0, 0, {}, 0, 0};
+  for (const StageSprite& rock : frame.rocks) composed.rockBoxes.push_back(BoxOf(rock));
+  GetGraphicSize(stageSurface, &composed.width, &composed.height);
+  composed.pieces = Pieces(composed.rockBoxes, std::max(composed.width, 1));
+  // A new surface starts black; one drawn into before is made black again.
+  if (stageSurface == lastDrawnSurface) {
+    SetDrawTarget(stageSurface);
+    DrawRectangle(0, 0, composed.width, composed.height, MakeColour(0, 0, 0), FilledRectangle);
+    SetDrawTarget(BackBuffer);
+  }
+  lastDrawnSurface = stageSurface;
 }
 
 struct InWindow {
@@ -140,6 +168,13 @@ InWindow Visible(const std::vector<StageSprite>& sprites, const Box& window) {
     visible.boxes.push_back(box && Meet(*box, window) ? box : std::nullopt);
   }
   return visible;
+}
+
+void DrawVisible(const std::vector<StageSprite>& sprites, const Box& window) {
+  const InWindow visible = Visible(sprites, window);
+  for (std::size_t i = 0; i < sprites.size(); ++i) {
+    if (visible.boxes[i]) Draw(sprites[i], window.left, window.top);
+  }
 }
 
 // Where a creature meets a rock, the composed surface has the rock without the creature under
@@ -183,21 +218,8 @@ UnderRocks RegionUnderRocks(const InWindow& creatures, const Box& window) {
   return under;
 }
 
-}  // namespace
-
-void DrawStagePlain(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
-  if (composed.surface == stageSurface) composed = {};
-  SetDrawTarget(stageSurface);
-  Draw(frame.backdrop, 0, 0);
-  for (const StageSprite& creature : frame.underRocks) Draw(creature, 0, 0);
-  for (const StageSprite& rock : frame.rocks) Draw(rock, 0, 0);
-  for (const StageSprite& sprite : frame.overRocks) Draw(sprite, 0, 0);
-  SetDrawTarget(BackBuffer);
-  DrawGraphic(-cameraX, -cameraY, stageSurface, Opaque);
-}
-
-void DrawStageComposed(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
-  Compose(stageSurface, frame, cameraX + WindowWidth);
+// The window's part of the composed surface, with the moving pictures drawn over it.
+void DrawFromComposition(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
   SetDrawTarget(BackBuffer);
   DrawGraphic(-cameraX, -cameraY, stageSurface, Opaque);
   const Box window{cameraX, cameraY, cameraX + WindowWidth, cameraY + WindowHeight};
@@ -216,8 +238,41 @@ void DrawStageComposed(int stageSurface, const StageFrame& frame, int cameraX, i
   for (std::size_t i = 0; i < frame.rocks.size(); ++i) {
     if (under.rocks[i]) Draw(frame.rocks[i], cameraX, cameraY);
   }
-  const InWindow overRocks = Visible(frame.overRocks, window);
-  for (std::size_t i = 0; i < frame.overRocks.size(); ++i) {
-    if (overRocks.boxes[i]) Draw(frame.overRocks[i], cameraX, cameraY);
+  DrawVisible(frame.overRocks, window);
+}
+
+// The whole stage in the window's reach, back to front, straight onto the back buffer: the same
+// pixels as the plain way without the stage surface.
+void DrawStraight(const StageFrame& frame, int cameraX, int cameraY) {
+  SetDrawTarget(BackBuffer);
+  const Box window{cameraX, cameraY, cameraX + WindowWidth, cameraY + WindowHeight};
+  Draw(frame.backdrop, cameraX, cameraY);
+  DrawVisible(frame.underRocks, window);
+  DrawVisible(frame.rocks, window);
+  DrawVisible(frame.overRocks, window);
+}
+
+}  // namespace
+
+void DrawStagePlain(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
+  if (composed.surface == stageSurface) composed = {};
+  lastDrawnSurface = stageSurface;
+  SetDrawTarget(stageSurface);
+  Draw(frame.backdrop, 0, 0);
+  for (const StageSprite& creature : frame.underRocks) Draw(creature, 0, 0);
+  for (const StageSprite& rock : frame.rocks) Draw(rock, 0, 0);
+  for (const StageSprite& sprite : frame.overRocks) Draw(sprite, 0, 0);
+  SetDrawTarget(BackBuffer);
+  DrawGraphic(-cameraX, -cameraY, stageSurface, Opaque);
+}
+
+void DrawStageComposed(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
+  StartComposing(stageSurface, frame);
+  const bool windowComposed = composed.composedRight >= std::min(cameraX + WindowWidth, composed.width);
+  if (windowComposed) {
+    DrawFromComposition(stageSurface, frame, cameraX, cameraY);
+  } else {
+    DrawStraight(frame, cameraX, cameraY);
   }
+  ComposeNextPiece(composed);
 }

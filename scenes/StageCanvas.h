@@ -34,8 +34,9 @@ struct StageFrame {
 // (cameraX, cameraY) on the stage, copied opaque onto the back buffer.
 void DrawStagePlain(int stageSurface, const StageFrame& frame, int cameraX, int cameraY);
 
-// The same pixels onto the back buffer. The surface holds the backdrop and the rocks from the
-// first call on (again whenever they change) and must not be drawn into by anything else.
+// The same pixels onto the back buffer. The surface comes to hold the backdrop and the rocks, a
+// piece each call from the first one on (again whenever they change), and must not be drawn into
+// by anything else; until the window's part of it is ready, the stage is drawn straight.
 // Exact for a backdrop that is opaque and covers the stage; with one that does not, the plain
 // way shows the previous frames through the gaps, and this one shows black there.
 void DrawStageComposed(int stageSurface, const StageFrame& frame, int cameraX, int cameraY);

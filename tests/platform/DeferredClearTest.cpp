@@ -65,6 +65,22 @@ TEST_F(DeferredClear, DrawingThatLeavesPartsUncoveredClearsFirst) {
   EXPECT_EQ(BackBufferPixels().At(480, 270), 0xFF0000u);
 }
 
+// Right after drawing into a surface smaller than the window, a copy that covers only that
+// surface's size must not pass for one covering the window, and reading the frame reads all of it.
+TEST_F(DeferredClear, ASmallSurfaceDrawnIntoLastIsNotTakenForTheWindow) {
+  const int small = MakeDrawSurface(64, 64, 0);
+  WhiteThenClear();
+  SetDrawTarget(small);
+  DrawRectangle(0, 0, 64, 64, MakeColour(255, 0, 0), 1);
+  SetDrawTarget(BackBuffer);
+  DrawGraphic(0, 0, small, 0);
+  const auto read = BackBufferPixels();
+  ASSERT_EQ(read.width, 960);
+  ASSERT_EQ(read.height, 540);
+  EXPECT_EQ(read.At(10, 10), 0xFF0000u);
+  EXPECT_EQ(read.At(480, 270), 0u) << "the frame's clear was left out";
+}
+
 TEST_F(DeferredClear, ATransparentPictureOverTheWholeWindowBlendsOverBlack) {
   WhiteThenClear();
   DrawGraphic(0, 0, halfSea, 1);

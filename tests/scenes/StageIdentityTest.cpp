@@ -97,6 +97,27 @@ TEST_F(StageIdentity, ComposedStageMatchesThePlainStageEverywhereTheCameraGoes) 
   }
 }
 
+// A stage surface is composed a piece a frame: until the window's part is ready, the stage is drawn
+// straight onto the back buffer, and that must look the same wherever the camera first stands.
+TEST_F(StageIdentity, AFreshStageLooksTheSameFromItsFirstFrame) {
+  for (const int cameraX : {0, 2000, 4800, 8640}) {
+    dive.diver.x = cameraX + 480;
+    dive.squid.x = cameraX + 300;  // under the rocks where there are some
+    dive.submarine.x = cameraX + 900;
+    const int fresh = MakeDrawSurface(dive.worldWidth, dive.worldHeight, 0);
+    ASSERT_GT(fresh, 0);
+    const StageFrame frame = DiveStageFrame(dive);
+    DrawStagePlain(reference, frame, cameraX, 0);
+    const platform_control::Pixels plain = BackBufferPixels();
+    for (int call = 0; call < 3; ++call) {
+      ClearDrawTarget();
+      DrawStageComposed(fresh, frame, cameraX, 0);
+      EXPECT_TRUE(plain.rgb == BackBufferPixels().rgb) << "camera " << cameraX << ", call " << call;
+    }
+    ReleaseGraphic(fresh, 0);
+  }
+}
+
 // The scene draws its stage the composed way, under the same head-up display.
 TEST_F(StageIdentity, SceneFrameIsThePlainStageUnderTheHud) {
   for (const int diverX : {120, 900, 4960, 9551}) {
