@@ -184,17 +184,28 @@ struct FillProgress {
   bool Done(const Picture& picture) const { return tile >= picture.tiles.size(); }
 };
 
+// A frame's share of the work done ahead, or no limit for work that is needed now.
+struct Share {
+  Clock::time_point deadline = Clock::time_point::max();
+  bool used = false;
+  bool Over() const { return Clock::now() >= deadline; }
+  // Making a texture is the dearest single step: in a limited share it comes first or waits.
+  bool RoomToMake() const { return !used || deadline == Clock::time_point::max(); }
+};
+
 // Makes the textures and copies strips of the area's pixels straight from the decoded surface
-// into them until they are full or the deadline has passed; false if the renderer refused.
+// into them until they are full or the share is over; false if the renderer refused.
 bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, FillProgress& progress,
-          Clock::time_point deadline) {
+          Share& share) {
   while (!progress.Done(picture)) {
     Tile& tile = picture.tiles[progress.tile];
     if (!tile.texture) {
+      if (!share.RoomToMake()) break;
       tile.texture.reset(SDL_CreateTexture(Renderer(), picture.format,
                                            SDL_TEXTUREACCESS_STATIC, tile.area.w, tile.area.h));
       if (!tile.texture) return false;
-      if (Clock::now() >= deadline) break;
+      share.used = true;
+      if (share.Over()) break;
     }
     const SDL_Rect strip{progress.column, 0, std::min(FillStripWidth, tile.area.w - progress.column),
                          tile.area.h};
@@ -202,12 +213,13 @@ bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, Fil
                        static_cast<std::ptrdiff_t>(area.y + tile.area.y) * source.pitch +
                        static_cast<std::ptrdiff_t>(area.x + tile.area.x + strip.x) * 4;
     if (SDL_UpdateTexture(tile.texture.get(), &strip, from, source.pitch) != 0) return false;
+    share.used = true;
     progress.column += strip.w;
     if (progress.column >= tile.area.w) {
       ++progress.tile;
       progress.column = 0;
     }
-    if (Clock::now() >= deadline) break;
+    if (share.Over()) break;
   }
   return true;
 }
@@ -215,7 +227,8 @@ bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, Fil
 std::shared_ptr<Picture> MakePicture(const DecodedPicture& decoded, const SDL_Rect& area) {
   std::shared_ptr<Picture> picture = PlannedPicture(decoded, area);
   FillProgress progress;
-  if (!picture || !Fill(*picture, *decoded.pixels, area, progress, Clock::time_point::max())) {
+  Share unlimited;
+  if (!picture || !Fill(*picture, *decoded.pixels, area, progress, unlimited)) {
     return nullptr;
   }
   return picture;
@@ -326,13 +339,13 @@ bool Check(PreparedFile& prepared) {
   return decoded.problem.empty();
 }
 
-// Moves a prepared file's whole picture on, up to the deadline; once full it is kept.
-void Advance(PreparedFile& prepared, Clock::time_point deadline) {
+// Moves a prepared file's whole picture on within the share; once full it is kept.
+void Advance(PreparedFile& prepared, Share& share) {
   if (prepared.ready || !Check(prepared)) return;
   const DecodedPicture& decoded = *prepared.decoded.get();
   const SDL_Rect area{0, 0, decoded.pixels->w, decoded.pixels->h};
   if (!prepared.whole) prepared.whole = PlannedPicture(decoded, area);
-  if (!prepared.whole || !Fill(*prepared.whole, *decoded.pixels, area, prepared.progress, deadline)) {
+  if (!prepared.whole || !Fill(*prepared.whole, *decoded.pixels, area, prepared.progress, share)) {
     prepared.ready = true;  // the renderer refused: a load will try again and fail on its own
     prepared.whole.reset();
     return;
@@ -351,7 +364,8 @@ std::shared_ptr<const DecodedPicture> TakePrepared(const FileStamp& file, const 
   const auto found = std::find_if(preparedFiles.begin(), preparedFiles.end(),
                                   [&](const PreparedFile& prepared) { return prepared.file == file; });
   if (found == preparedFiles.end()) return nullptr;
-  if (cut == Cut{}) Advance(*found, Clock::time_point::max());
+  Share unlimited;
+  if (cut == Cut{}) Advance(*found, unlimited);
   auto decoded = found->decoded.get();
   preparedFiles.erase(found);
   return decoded;
@@ -540,18 +554,19 @@ void ReleaseAllPictures() {
 }
 
 void AdvancePreparedFiles() {
-  const auto deadline = Clock::now() + PrepareTimePerFrame;
+  Share share{Clock::now() + PrepareTimePerFrame};
   // Released surfaces are cleared ahead a band a frame, so that making the next one does not wait:
   // clearing all of the 9600 x 540 stage at once would double a frame.
   const auto drawnInto = std::find_if(spareSurfaces.begin(), spareSurfaces.end(),
                                       [](const auto& surface) { return !IsBlack(*surface); });
   if (drawnInto != spareSurfaces.end()) {
     ClearToBlack(**drawnInto, (*drawnInto)->blackColumns + ClearBandWidth);
+    share.used = true;
   }
   for (PreparedFile& prepared : preparedFiles) {
-    if (Clock::now() >= deadline) break;
+    if (share.Over()) break;
     if (!prepared.ready && prepared.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-      Advance(prepared, deadline);
+      Advance(prepared, share);
     }
   }
 }

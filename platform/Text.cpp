@@ -33,6 +33,11 @@ constexpr const char* StandInFace = "RocknRoll One";
 constexpr const char* ShippedFaceFile = "./fonts/RocknRollOne-Regular.ttf";
 // Characters the game's Japanese texts use, to test a face for Japanese glyphs.
 constexpr const char* JapaneseSample = "残り回ガチャを引けませんでした。";
+// These and the Japanese sample have their glyphs drawn when a size is opened: the face draws a
+// glyph the first time it is used, at a few hundredths of a millisecond each, and a scene's first
+// frame would pay for all of its texts at once.
+constexpr const char* PrintableAscii =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 // A string not drawn for this many frames gives its texture back.
 constexpr long UnusedFramesBeforeRelease = 120;
 
@@ -174,6 +179,10 @@ TTF_Font* FontOfCurrentSize() {
   // on the desktop's own font sizes; SDL_ttf's size is the em, a little smaller.
   const int lineHeight = TTF_FontHeight(font.get());
   if (lineHeight > 0) TTF_SetFontSize(font.get(), std::max(1, text.size * text.size / lineHeight));
+  const std::string warm = std::string(JapaneseSample) + PrintableAscii;
+  const SDL_Color white{255, 255, 255, 255};
+  const SurfaceOwner warmed(text.style == 2 ? TTF_RenderUTF8_Blended(font.get(), warm.c_str(), white)
+                                            : TTF_RenderUTF8_Solid(font.get(), warm.c_str(), white));
   return text.fontsBySize.emplace(text.size, std::move(font)).first->second.get();
 }
 
@@ -262,6 +271,8 @@ int SetTextFace(const char* face, int /*characterSet*/) {
 int SetTextSize(int pixels) {
   if (pixels <= 0) return -1;
   text.size = pixels;
+  // Opened now, usually as a scene starts, rather than in the middle of its first frame.
+  if (platform_internal::Running()) FontOfCurrentSize();
   return 0;
 }
 

@@ -29,6 +29,7 @@ void S_Start::Initialize() {
   enterHeld = true;  // an Enter still held from the ending must be let go first
   PlaySoundHandle(music, PlayLooping, FromTheStart);
   PrepareTheNextScenes();
+  SetTextSize(PromptTextSize);  // its glyphs are made now, not in the first frame
 }
 
 void S_Start::Update() {
