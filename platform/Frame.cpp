@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/ScaledCopies.h"
 
 namespace {
 
@@ -206,15 +208,23 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return renderer;
 }
 
-// The renderer takes and frees blocks of a few hundred kilobytes every frame (a scaled picture is
-// stretched into a scratch surface first); handed back to the system, each would come back as
-// fresh pages faulted in one by one, which costs more than the drawing. So freed memory stays with
-// the allocator for the next frame.
+// Memory fresh from the system is faulted in a page at a time as it is first written, which costs
+// more than the drawing it is for: a new 960 x 540 texture takes a millisecond that way. So freed
+// memory stays with the allocator for the next frame, and the room the scenes' textures take is
+// faulted in once, at start-up.
 void KeepFreedMemory() {
 #ifdef __GLIBC__
   constexpr int Largest = 64 << 20;  // above every picture the game decodes
   mallopt(M_MMAP_THRESHOLD, Largest);
   mallopt(M_TRIM_THRESHOLD, 2 * Largest);
+  static bool reserved = false;
+  if (reserved) return;
+  reserved = true;
+  constexpr std::size_t TexturesRoom = 32u << 20;  // the title fills about 28 MB of textures
+  auto* room = static_cast<volatile char*>(std::malloc(TexturesRoom));
+  if (room == nullptr) return;
+  for (std::size_t page = 0; page < TexturesRoom; page += 4096) room[page] = 0;
+  std::free(const_cast<char*>(room));
 #endif
 }
 
@@ -355,6 +365,7 @@ int PresentFrame() {
   SDL_RenderPresent(frame.renderer);
   platform_internal::AdvancePreparedFiles();
   platform_internal::ForgetUnusedText();
+  platform_internal::ForgetUnusedScaledCopies();
   return 0;
 }
 

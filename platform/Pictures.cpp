@@ -29,6 +29,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/ScaledCopies.h"
 #include "platform/SdlOwners.h"
 
 namespace {
@@ -74,6 +75,7 @@ SDL_Point BackBufferSize() {
 }
 
 void DestroyTexture(SDL_Texture* texture) {
+  platform_internal::ForgetScaledCopiesOf(texture);
   if (texture == boundTexture) Bind(nullptr);
   SDL_DestroyTexture(texture);
 }
@@ -445,6 +447,37 @@ void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent
   SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
+// A draw into the window scaled for a larger or smaller real window is stretched once more by
+// the renderer: a kept copy would be stretched twice.
+bool DrawnOneToOne() {
+  if (drawTarget != BackBuffer) return true;
+  Bind(nullptr);
+  float scaleX = 1;
+  float scaleY = 1;
+  SDL_RenderGetScale(Renderer(), &scaleX, &scaleY);
+  return scaleX == 1 && scaleY == 1;
+}
+
+// For a picture drawn scaled and blended, square and unmirrored, the kept stretched copy of each
+// tile; none for every other draw. A draw area cuts the renderer's own stretch differently, so
+// draws through one are left to it.
+std::vector<SDL_Texture*> StretchedCopies(const Picture& picture, double scale, double angle,
+                                          int transparent, int mirror) {
+  std::vector<SDL_Texture*> stretched(picture.tiles.size(), nullptr);
+  const bool blended = (transparent != 0 || picture.colourKeyed) && !picture.opaque;
+  if (scale <= 0 || scale == 1.0 || angle != 0.0 || mirror != 0 || !blended || drawArea ||
+      !DrawnOneToOne()) {
+    return stretched;
+  }
+  for (std::size_t i = 0; i < picture.tiles.size(); ++i) {
+    const Tile& tile = picture.tiles[i];
+    stretched[i] = platform_internal::ScaledCopy(
+        tile.texture.get(), static_cast<int>(static_cast<float>(tile.area.w * scale)),
+        static_cast<int>(static_cast<float>(tile.area.h * scale)));
+  }
+  return stretched;
+}
+
 // Black where a colour-keyed picture drawn opaque will go: the rectangle turned about its centre.
 void FillBlackBeneath(const SDL_FRect& to, double cosine, double sine) {
   const float centreX = to.x + to.w / 2;
@@ -544,6 +577,7 @@ namespace platform_internal {
 
 void ReleaseAllPictures() {
   ForgetPreparedFiles();
+  ForgetAllScaledCopies();
   pictures.clear();
   keptCuts.clear();
   spareSurfaces.clear();
@@ -794,9 +828,11 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
                         static_cast<float>(2 * halfDiagonal), static_cast<float>(2 * halfDiagonal)};
   const SDL_RendererFlip flip = mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   const double degrees = angle * 180.0 / std::numbers::pi;
+  const std::vector<SDL_Texture*> stretched = StretchedCopies(*found, scale, angle, transparent, mirror);
 
   platform_internal::ForEachTargetTile(reach, [&](float originX, float originY) {
-    for (const Tile& tile : found->tiles) {
+    for (std::size_t i = 0; i < found->tiles.size(); ++i) {
+      const Tile& tile = found->tiles[i];
       // The tile's centre relative to the picture's: mirrored, scaled, then turned clockwise.
       double dx = tile.area.x + tile.area.w / 2.0 - found->width / 2.0;
       const double dy = (tile.area.y + tile.area.h / 2.0 - found->height / 2.0) * scale;
@@ -809,6 +845,12 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
                          static_cast<float>(centreY - height / 2), static_cast<float>(width),
                          static_cast<float>(height)};
       if (transparent == 0 && found->colourKeyed) FillBlackBeneath(to, cosine, sine);
+      if (stretched[i] != nullptr) {
+        const SDL_FRect atItsSize{to.x, to.y, static_cast<float>(static_cast<int>(to.w)),
+                                  static_cast<float>(static_cast<int>(to.h))};
+        SDL_RenderCopyF(Renderer(), stretched[i], nullptr, &atItsSize);
+        continue;
+      }
       PrepareSource(*found, tile.texture.get(), transparent, exact, angle != 0.0);
       if (angle == 0.0 && mirror == 0) {
         SDL_RenderCopyF(Renderer(), tile.texture.get(), nullptr, &to);

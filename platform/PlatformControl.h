@@ -19,6 +19,11 @@ void SetFramePacing(bool paced);
 void LimitTextureSize(int pixels);
 int TextureSizeLimit();  // what the platform works with, after StartPlatform
 
+// Keep stretched copies of pictures drawn scaled (the default) or let the renderer stretch them
+// at every draw, as the reference the copies are checked against.
+void KeepScaledCopies(bool keep);
+int CountScaledCopies();
+
 void SeedRandom(std::uint32_t seed);
 
 // Input that takes the same path as the devices' events.

@@ -218,8 +218,9 @@ UnderRocks RegionUnderRocks(const InWindow& creatures, const Box& window) {
   return under;
 }
 
-// The window's part of the composed surface, with the moving pictures drawn over it.
-void DrawFromComposition(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
+// The window's part of the composed surface, with the moving pictures drawn over it; true if a
+// part under the rocks was drawn again.
+bool DrawFromComposition(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
   SetDrawTarget(BackBuffer);
   DrawGraphic(-cameraX, -cameraY, stageSurface, Opaque);
   const Box window{cameraX, cameraY, cameraX + WindowWidth, cameraY + WindowHeight};
@@ -239,6 +240,7 @@ void DrawFromComposition(int stageSurface, const StageFrame& frame, int cameraX,
     if (under.rocks[i]) Draw(frame.rocks[i], cameraX, cameraY);
   }
   DrawVisible(frame.overRocks, window);
+  return !under.region.empty();
 }
 
 // The whole stage in the window's reach, back to front, straight onto the back buffer: the same
@@ -269,10 +271,11 @@ void DrawStagePlain(int stageSurface, const StageFrame& frame, int cameraX, int 
 void DrawStageComposed(int stageSurface, const StageFrame& frame, int cameraX, int cameraY) {
   StartComposing(stageSurface, frame);
   const bool windowComposed = composed.composedRight >= std::min(cameraX + WindowWidth, composed.width);
-  if (windowComposed) {
-    DrawFromComposition(stageSurface, frame, cameraX, cameraY);
-  } else {
+  if (!windowComposed) {
     DrawStraight(frame, cameraX, cameraY);
+    ComposeNextPiece(composed);
+  } else if (!DrawFromComposition(stageSurface, frame, cameraX, cameraY)) {
+    // A frame that drew a creature under a rock again is dear enough already: composing waits.
+    ComposeNextPiece(composed);
   }
-  ComposeNextPiece(composed);
 }

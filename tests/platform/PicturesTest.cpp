@@ -172,6 +172,67 @@ TEST_F(Pictures, DrawGraphicCentredPlacesScalesTurnsAndMirrors) {
   }
 }
 
+// A picture drawn scaled and blended is stretched once and the stretch kept: the same pixels as
+// the renderer stretching it at every draw, wherever it lands, on the window or a surface.
+TEST_F(Pictures, ScaledPictureFromAKeptStretchLooksAsStretchedEachTime) {
+  std::vector<Rgba> pixels;
+  for (int y = 0; y < 23; ++y) {
+    for (int x = 0; x < 37; ++x) {
+      pixels.push_back({static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
+                        static_cast<std::uint8_t>(255 - x * 5),
+                        static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : 60 + x * 5)});
+    }
+  }
+  const int picture = LoadGraphic(folder.WritePng("sprite.png", 37, 23, pixels).c_str(), 0);
+  ASSERT_GT(picture, 0);
+  const int surface = MakeDrawSurface(400, 300, 0);
+  struct Draw {
+    int target;
+    int x, y;
+    double scale;
+  };
+  const std::vector<Draw> draws = {
+      {BackBuffer, 100, 100, 2.8}, {BackBuffer, 300, 200, 0.5},  {BackBuffer, 5, 7, 4.2},
+      {BackBuffer, 955, 538, 1.4}, {BackBuffer, 480, 270, 0.8},  {surface, 200, 150, 1.8},
+      {surface, 2, 298, 2.8},      {surface, 123, 45, 0.37},
+  };
+  auto drawAll = [&](bool keep) {
+    platform_control::KeepScaledCopies(keep);
+    std::vector<platform_control::Pixels> reads;
+    for (const int target : {surface, BackBuffer}) {
+      SetDrawTarget(target);
+      for (int band = 0; band < 540; band += 20) {
+        DrawRectangle(0, band, 960, band + 20, MakeColour(band / 3, 200 - band / 4, 90), 1);
+      }
+    }
+    for (int round = 0; round < 2; ++round) {  // the second round draws from the kept copies
+      for (const Draw& draw : draws) {
+        SetDrawTarget(draw.target);
+        DrawGraphicCentred(draw.x, draw.y, draw.scale, 0.0, picture, 1, 0);
+      }
+    }
+    SetDrawTarget(BackBuffer);
+    reads.push_back(BackBufferPixels());
+    reads.push_back(platform_control::ReadPixels(surface));
+    return reads;
+  };
+  const auto stretchedEachTime = drawAll(false);
+  EXPECT_EQ(platform_control::CountScaledCopies(), 0);
+  const auto fromKeptCopies = drawAll(true);
+  EXPECT_EQ(platform_control::CountScaledCopies(), 7) << "one for each size drawn";
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& expected = stretchedEachTime[i].rgb;
+    const auto& actual = fromKeptCopies[i].rgb;
+    ASSERT_EQ(expected.size(), actual.size());
+    const auto differs = std::mismatch(expected.begin(), expected.end(), actual.begin());
+    EXPECT_TRUE(differs.first == expected.end())
+        << (i == 0 ? "window" : "surface") << ": first difference at pixel "
+        << (differs.first - expected.begin());
+  }
+  for (int frame = 0; frame <= 120; ++frame) PresentFrame();
+  EXPECT_EQ(platform_control::CountScaledCopies(), 0) << "copies not drawn for two seconds go";
+}
+
 TEST_F(Pictures, RectangleCoversUpToButNotIncludingTheFarCorner) {
   DrawRectangle(20, 90, 70, 450, MakeColour(255, 0, 0), 1);
   DrawRectangle(100, 100, 110, 105, MakeColour(0, 0, 255), 0);
