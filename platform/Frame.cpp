@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
-#include "platform/ScaledCopies.h"
 
 namespace {
 
@@ -214,17 +214,21 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 // faulted in once, at start-up.
 void KeepFreedMemory() {
 #ifdef __GLIBC__
-  constexpr int Largest = 64 << 20;  // above every picture the game decodes
-  mallopt(M_MMAP_THRESHOLD, Largest);
-  mallopt(M_TRIM_THRESHOLD, 2 * Largest);
+  constexpr std::size_t Block = 32u << 20;  // the largest that glibc keeps in its heap
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(Block));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * Block));
   static bool reserved = false;
   if (reserved) return;
   reserved = true;
-  constexpr std::size_t TexturesRoom = 32u << 20;  // the title fills about 28 MB of textures
-  auto* room = static_cast<volatile char*>(std::malloc(TexturesRoom));
-  if (room == nullptr) return;
-  for (std::size_t page = 0; page < TexturesRoom; page += 4096) room[page] = 0;
-  std::free(const_cast<char*>(room));
+  // The stage surface and every scene's pictures: about 60 MB.
+  constexpr std::size_t RoomBlocks = 4;
+  std::array<volatile char*, RoomBlocks> room{};
+  for (auto& block : room) {
+    block = static_cast<volatile char*>(std::malloc(Block / 2));
+    if (block == nullptr) break;
+    for (std::size_t page = 0; page < Block / 2; page += 4096) block[page] = 0;
+  }
+  for (auto* block : room) std::free(const_cast<char*>(block));
 #endif
 }
 
@@ -365,7 +369,6 @@ int PresentFrame() {
   SDL_RenderPresent(frame.renderer);
   platform_internal::AdvancePreparedFiles();
   platform_internal::ForgetUnusedText();
-  platform_internal::ForgetUnusedScaledCopies();
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // the tests. Scenes never call these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ int TextureSizeLimit();  // what the platform works with, after StartPlatform
 // at every draw, as the reference the copies are checked against.
 void KeepScaledCopies(bool keep);
 int CountScaledCopies();
+std::size_t ScaledCopiesBytes();
 
 void SeedRandom(std::uint32_t seed);
 

@@ -1,5 +1,6 @@
 #include "platform/ScaledCopies.h"
 
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <tuple>
@@ -10,9 +11,9 @@
 
 namespace {
 
-// A copy not drawn for this many frames is freed, and all together stay within this many bytes:
-// the dive's rocks, submarine and orbs take about 2 MB.
-constexpr long UnusedFramesBeforeRelease = 120;
+// A copy stays as long as its picture's texture, so that the next visit to a scene finds it, and
+// all together stay within this many bytes, the least lately drawn going first: the dive's rocks,
+// submarine and orbs take about 2 MB.
 constexpr std::size_t KeptBytes = 32u << 20;
 
 using CopyOwner = platform_internal::Owned<SDL_Texture, SDL_DestroyTexture>;
@@ -20,13 +21,13 @@ using CopyOwner = platform_internal::Owned<SDL_Texture, SDL_DestroyTexture>;
 struct Copy {
   CopyOwner texture;
   std::size_t bytes = 0;
-  long lastUsed = 0;
+  std::uint64_t lastUsed = 0;
 };
 
 using Key = std::tuple<SDL_Texture*, int, int>;
 std::map<Key, Copy> copies;
 std::size_t keptBytes = 0;
-long frame = 0;
+std::uint64_t useCounter = 0;
 bool turnedOff = false;
 
 bool SoftwareRenderer() {
@@ -89,9 +90,9 @@ SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height) {
     if (!copy) return nullptr;
     DropOldestUntilWithin(KeptBytes - bytes);
     keptBytes += bytes;
-    found = copies.emplace(key, Copy{std::move(copy), bytes, frame}).first;
+    found = copies.emplace(key, Copy{std::move(copy), bytes, 0}).first;
   }
-  found->second.lastUsed = frame;
+  found->second.lastUsed = ++useCounter;
   return found->second.texture.get();
 }
 
@@ -109,14 +110,6 @@ void ForgetAllScaledCopies() {
   keptBytes = 0;
 }
 
-void ForgetUnusedScaledCopies() {
-  ++frame;
-  for (auto copy = copies.begin(); copy != copies.end();) {
-    const auto next = std::next(copy);
-    if (frame - copy->second.lastUsed > UnusedFramesBeforeRelease) Erase(copy);
-    copy = next;
-  }
-}
 
 }  // namespace platform_internal
 
@@ -128,5 +121,6 @@ void KeepScaledCopies(bool keep) {
 }
 
 int CountScaledCopies() { return static_cast<int>(copies.size()); }
+std::size_t ScaledCopiesBytes() { return keptBytes; }
 
 }  // namespace platform_control

@@ -17,6 +17,5 @@ SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height);
 
 void ForgetScaledCopiesOf(SDL_Texture* texture);  // before the texture goes
 void ForgetAllScaledCopies();
-void ForgetUnusedScaledCopies();  // once a frame: free the copies not drawn lately
 
 }  // namespace platform_internal

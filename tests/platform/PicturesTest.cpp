@@ -229,8 +229,10 @@ TEST_F(Pictures, ScaledPictureFromAKeptStretchLooksAsStretchedEachTime) {
         << (i == 0 ? "window" : "surface") << ": first difference at pixel "
         << (differs.first - expected.begin());
   }
-  for (int frame = 0; frame <= 120; ++frame) PresentFrame();
-  EXPECT_EQ(platform_control::CountScaledCopies(), 0) << "copies not drawn for two seconds go";
+  // Copies stay for the next visit, but within a budget: sixteen large ones would take 256 MB.
+  for (int step = 0; step < 16; ++step) DrawGraphicCentred(480, 270, 60.0 + step, 0.0, picture, 1, 0);
+  EXPECT_LE(platform_control::ScaledCopiesBytes(), 32u << 20);
+  EXPECT_GE(platform_control::CountScaledCopies(), 1);
 }
 
 TEST_F(Pictures, RectangleCoversUpToButNotIncludingTheFarCorner) {
