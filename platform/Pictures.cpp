@@ -296,15 +296,48 @@ const std::vector<std::shared_ptr<Picture>>* FindKept(const FileStamp& file, con
   return &found->second.pictures;
 }
 
+std::vector<SDL_Rect> CellAreas(const Cut& cut, int width, int height) {
+  if (cut.total == 0) return {{0, 0, width, height}};
+  std::vector<SDL_Rect> areas;
+  for (int i = 0; i < cut.total; ++i) {
+    areas.push_back({(i % cut.columns) * cut.cellWidth, (i / cut.columns) * cut.cellHeight,
+                     cut.cellWidth, cut.cellHeight});
+  }
+  return areas;
+}
+
+// What is wrong with cutting a picture of this size as asked; empty if nothing.
+std::string CutProblem(const Cut& cut, int width, int height) {
+  // 64-bit: a file cut into absurdly many cells must fail, not wrap round to a small size.
+  if (static_cast<long long>(cut.columns) * cut.cellWidth <= width &&
+      static_cast<long long>(cut.rows) * cut.cellHeight <= height) {
+    return {};
+  }
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels, too small for " +
+         std::to_string(cut.columns) + " x " + std::to_string(cut.rows) + " cells of " +
+         std::to_string(cut.cellWidth) + " x " + std::to_string(cut.cellHeight);
+}
+
+// The file's pictures as cut, made now; empty if the renderer refused.
+std::vector<std::shared_ptr<Picture>> MakeCut(const DecodedPicture& decoded, const Cut& cut) {
+  std::vector<std::shared_ptr<Picture>> cells;
+  for (const SDL_Rect& area : CellAreas(cut, decoded.pixels->w, decoded.pixels->h)) {
+    cells.push_back(MakePicture(decoded, area));
+    if (!cells.back()) return {};
+  }
+  return cells;
+}
+
 struct PreparedFile {
   FileStamp file;
+  Cut cut;  // cells it is cut into, or the whole file
   int expectedWidth = 0;
   int expectedHeight = 0;
   std::shared_future<std::shared_ptr<const DecodedPicture>> decoded;
   std::shared_ptr<Picture> whole;  // its textures while they fill
   FillProgress progress;
   bool checked = false;  // its problems, if any, are reported
-  bool ready = false;    // the whole picture is kept
+  bool ready = false;    // its pictures are kept
 };
 
 std::deque<PreparedFile> preparedFiles;
@@ -341,10 +374,20 @@ bool Check(PreparedFile& prepared) {
   return decoded.problem.empty();
 }
 
-// Moves a prepared file's whole picture on within the share; once full it is kept.
+// Moves a prepared file's pictures on within the share; once made they are kept. Cells are small:
+// they are made all at once.
 void Advance(PreparedFile& prepared, Share& share) {
   if (prepared.ready || !Check(prepared)) return;
   const DecodedPicture& decoded = *prepared.decoded.get();
+  if (prepared.cut != Cut{}) {
+    if (!share.RoomToMake()) return;
+    share.used = true;
+    prepared.ready = true;  // cells that do not fit or that the renderer refuses: a load says why
+    if (!CutProblem(prepared.cut, decoded.pixels->w, decoded.pixels->h).empty()) return;
+    std::vector<std::shared_ptr<Picture>> cells = MakeCut(decoded, prepared.cut);
+    if (!cells.empty()) Keep(prepared.file, prepared.cut, std::move(cells));
+    return;
+  }
   const SDL_Rect area{0, 0, decoded.pixels->w, decoded.pixels->h};
   if (!prepared.whole) prepared.whole = PlannedPicture(decoded, area);
   if (!prepared.whole || !Fill(*prepared.whole, *decoded.pixels, area, prepared.progress, share)) {
@@ -359,18 +402,24 @@ void Advance(PreparedFile& prepared, Share& share) {
   }
 }
 
-// Takes the file out of the list of prepared files. A whole picture it was filling is finished
-// and kept; otherwise its decoding is given back, after waiting for the background thread if it
-// is still decoding. Null if the file was not prepared as it is now.
+// Takes the file prepared with this cut out of the list of prepared files, its pictures made and
+// kept. Gives back its decoding, or that of the file prepared with another cut (which stays
+// prepared), after waiting for the background thread if it is still decoding. Null if the file
+// was not prepared as it is now.
 std::shared_ptr<const DecodedPicture> TakePrepared(const FileStamp& file, const Cut& cut) {
-  const auto found = std::find_if(preparedFiles.begin(), preparedFiles.end(),
+  const auto same = std::find_if(preparedFiles.begin(), preparedFiles.end(), [&](const PreparedFile& prepared) {
+    return prepared.file == file && prepared.cut == cut;
+  });
+  if (same != preparedFiles.end()) {
+    Share unlimited;
+    Advance(*same, unlimited);
+    auto decoded = same->decoded.get();
+    preparedFiles.erase(same);
+    return decoded;
+  }
+  const auto other = std::find_if(preparedFiles.begin(), preparedFiles.end(),
                                   [&](const PreparedFile& prepared) { return prepared.file == file; });
-  if (found == preparedFiles.end()) return nullptr;
-  Share unlimited;
-  if (cut == Cut{}) Advance(*found, unlimited);
-  auto decoded = found->decoded.get();
-  preparedFiles.erase(found);
-  return decoded;
+  return other == preparedFiles.end() ? nullptr : other->decoded.get();
 }
 
 void ForgetPreparedFiles() {
@@ -378,15 +427,6 @@ void ForgetPreparedFiles() {
   preparedFiles.clear();
 }
 
-std::vector<SDL_Rect> CellAreas(const Cut& cut, int width, int height) {
-  if (cut.total == 0) return {{0, 0, width, height}};
-  std::vector<SDL_Rect> areas;
-  for (int i = 0; i < cut.total; ++i) {
-    areas.push_back({(i % cut.columns) * cut.cellWidth, (i / cut.columns) * cut.cellHeight,
-                     cut.cellWidth, cut.cellHeight});
-  }
-  return areas;
-}
 
 // The pictures a file gives when cut as asked: kept ones, a prepared decoding, or a fresh one.
 // Empty (with the reason reported) when the file cannot be used.
@@ -403,24 +443,49 @@ std::vector<std::shared_ptr<Picture>> LoadCut(const char* path, const Cut& cut) 
     platform_internal::ReportUnusableFile(path, decoded->problem);
     return {};
   }
-  const int width = decoded->pixels->w;
-  const int height = decoded->pixels->h;
-  // 64-bit: a file cut into absurdly many cells must fail, not wrap round to a small size.
-  if (static_cast<long long>(cut.columns) * cut.cellWidth > width ||
-      static_cast<long long>(cut.rows) * cut.cellHeight > height) {
-    platform_internal::ReportUnusableFile(
-        path, std::to_string(width) + " x " + std::to_string(height) + " pixels, too small for " +
-                  std::to_string(cut.columns) + " x " + std::to_string(cut.rows) + " cells of " +
-                  std::to_string(cut.cellWidth) + " x " + std::to_string(cut.cellHeight));
+  const std::string problem = CutProblem(cut, decoded->pixels->w, decoded->pixels->h);
+  if (!problem.empty()) {
+    platform_internal::ReportUnusableFile(path, problem);
     return {};
   }
-  std::vector<std::shared_ptr<Picture>> cells;
-  for (const SDL_Rect& area : CellAreas(cut, width, height)) {
-    cells.push_back(MakePicture(*decoded, area));
-    if (!cells.back()) return {};
-  }
-  if (file) Keep(*file, cut, cells);
+  std::vector<std::shared_ptr<Picture>> cells = MakeCut(*decoded, cut);
+  if (file && !cells.empty()) Keep(*file, cut, cells);
   return cells;
+}
+
+// Has the file decoded in the background, and its pictures made over the next frames.
+int Prepare(const char* path, const Cut& cut, int width, int height) {
+  if (!platform_internal::Running() || path == nullptr) return -1;
+  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
+  if (!file) return -1;  // missing, or still changing: it is read when loaded
+  const bool known = keptCuts.contains({*file, cut}) ||
+                     std::any_of(preparedFiles.begin(), preparedFiles.end(), [&](const PreparedFile& prepared) {
+                       return prepared.file == *file && prepared.cut == cut;
+                     });
+  if (known) return 0;
+  PreparedFile prepared;
+  prepared.file = *file;
+  prepared.cut = cut;
+  prepared.expectedWidth = width;
+  prepared.expectedHeight = height;
+  // A file already being prepared with another cut is decoded once.
+  const auto other = std::find_if(preparedFiles.begin(), preparedFiles.end(),
+                                  [&](const PreparedFile& each) { return each.file == *file; });
+  if (other != preparedFiles.end()) {
+    prepared.decoded = other->decoded;
+  } else {
+    auto decode = std::make_shared<std::packaged_task<std::shared_ptr<const DecodedPicture>()>>(
+        [path = std::string(path)] { return DecodeFile(path); });
+    prepared.decoded = decode->get_future().share();
+    platform_internal::RunInBackground([decode] { (*decode)(); });
+  }
+  preparedFiles.push_back(std::move(prepared));
+  return 0;
+}
+
+bool ValidCut(int total, int columns, int rows, int cellWidth, int cellHeight) {
+  return total > 0 && columns > 0 && rows > 0 && cellWidth > 0 && cellHeight > 0 &&
+         total <= static_cast<long long>(columns) * rows;
 }
 
 int NewPictureHandle(std::shared_ptr<Picture> picture) {
@@ -720,23 +785,13 @@ bool SaveBackBufferPng(const std::string& path) {
 }  // namespace platform_control
 
 int PrepareGraphic(const char* path, int width, int height) {
-  if (!platform_internal::Running() || path == nullptr) return -1;
-  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
-  if (!file) return -1;  // missing, or still changing: it is read when loaded
-  const bool known = keptCuts.contains({*file, Cut{}}) ||
-                     std::any_of(preparedFiles.begin(), preparedFiles.end(),
-                                 [&](const PreparedFile& prepared) { return prepared.file == *file; });
-  if (known) return 0;
-  auto decode = std::make_shared<std::packaged_task<std::shared_ptr<const DecodedPicture>()>>(
-      [path = std::string(path)] { return DecodeFile(path); });
-  PreparedFile prepared;
-  prepared.file = *file;
-  prepared.expectedWidth = width;
-  prepared.expectedHeight = height;
-  prepared.decoded = decode->get_future().share();
-  preparedFiles.push_back(std::move(prepared));
-  platform_internal::RunInBackground([decode] { (*decode)(); });
-  return 0;
+  return Prepare(path, Cut{}, width, height);
+}
+
+int PrepareGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
+                        int cellHeight) {
+  if (!ValidCut(total, columns, rows, cellWidth, cellHeight)) return -1;
+  return Prepare(path, Cut{total, columns, rows, cellWidth, cellHeight}, 0, 0);
 }
 
 int LoadGraphic(const char* path, int /*reserved*/) {
@@ -746,10 +801,7 @@ int LoadGraphic(const char* path, int /*reserved*/) {
 
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int /*reserved*/) {
-  if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || cellWidth <= 0 ||
-      cellHeight <= 0 || total > static_cast<long long>(columns) * rows) {
-    return -1;
-  }
+  if (handles == nullptr || !ValidCut(total, columns, rows, cellWidth, cellHeight)) return -1;
   const std::vector<std::shared_ptr<Picture>> cells =
       LoadCut(path, Cut{total, columns, rows, cellWidth, cellHeight});
   if (cells.empty()) return -1;

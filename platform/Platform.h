@@ -49,6 +49,9 @@ constexpr int FilledRectangle = 1;
 // later takes no time. width and height: the size the game draws it at (0: any); a file of
 // another size is named on standard error. 0, or -1 for a missing file.
 int PrepareGraphic(const char* path, int width, int height);
+// The same for a file that will be loaded cut into cells, as LoadGraphicCells cuts it.
+int PrepareGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
+                        int cellHeight);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled);
 unsigned MakeColour(int red, int green, int blue);
 

@@ -4,11 +4,12 @@
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
 #include "scenes/SoundEffects.h"
+#include "scenes/SceneFiles.h"
 
 // Silent: both scenes that lead here stop their music before they leave.
 void Fin::Initialize() {
-  gotSsrPicture = LoadPicture("./Graph/SSR@.png");
-  noSsrPicture = LoadPicture("./Graph/SSR_no.png");
+  gotSsrPicture = LoadPicture(ending_files::GotSsr.path);
+  noSsrPicture = LoadPicture(ending_files::NoSsr.path);
   enterHeld = true;  // the press that left the last scene is still down
 }
 

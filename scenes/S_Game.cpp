@@ -13,6 +13,7 @@
 #include "scenes/RunTally.h"
 #include "scenes/SoundEffects.h"
 #include "scenes/StageLayout.h"
+#include "scenes/SceneFiles.h"
 
 namespace {
 
@@ -105,22 +106,27 @@ void S_Game::Initialize() {
 }
 
 void S_Game::LoadFiles() {
-  enemyPicture = LoadPicture("./img/enemy.png");
-  gameoverPicture = LoadPicture("./Graph/gameover.png");
-  submarinePicture = LoadPicture("./Graph/submarin.png");
-  backgroundPicture = LoadPicture("./Graph/back.png");
-  gaugePicture = LoadPicture("./Graph/o2bar.png");
-  rockPicture = LoadPicture("./Graph/rock.png");
-  LoadPictureCells("./Graph/bikini.png", 2, 2, 1, 64, 64, diverPictures.data());
-  LoadPictureCells("./Graph/awa.png", 4, 4, 1, 64, 64, bubblePictures.data());
-  LoadPictureCells("./Graph/squ.png", 2, 2, 1, 64, 64, squidPictures.data());
-  LoadPictureCells("./Graph/oct.png", 2, 2, 1, 64, 64, octopusPictures.data());
-  googleplaycardPicture = LoadPicture("./Graph/googleplaycard.png");
-  itunecardPicture = LoadPicture("./Graph/itunecard.png");
-  orbPicture = LoadPicture("./Graph/orb.png");
-  music = LoadSound("./music/underwater.wav");
+  enemyPicture = LoadPicture(dive_files::Enemy.path);
+  gameoverPicture = LoadPicture(dive_files::Gameover.path);
+  submarinePicture = LoadPicture(dive_files::Submarine.path);
+  backgroundPicture = LoadPicture(dive_files::Backdrop.path);
+  gaugePicture = LoadPicture(dive_files::Gauge.path);
+  rockPicture = LoadPicture(dive_files::Rock.path);
+  LoadCells(dive_files::Diver, diverPictures.data());
+  LoadCells(dive_files::Bubble, bubblePictures.data());
+  LoadCells(dive_files::Squid, squidPictures.data());
+  LoadCells(dive_files::Octopus, octopusPictures.data());
+  googleplaycardPicture = LoadPicture(dive_files::GooglePlayCard.path);
+  itunecardPicture = LoadPicture(dive_files::ItuneCard.path);
+  orbPicture = LoadPicture(dive_files::Orb.path);
+  music = LoadSound(dive_files::Music);
   // Gone with the rest when the dive is left: each visit makes it afresh, and it alone is 20 MB.
   stageSurface = MakeSurface(worldWidth, worldHeight);
+}
+
+void S_Game::LoadCells(const CellsFile& file, int* handles) {
+  LoadPictureCells(file.path, file.total, file.columns, file.rows, file.cellWidth, file.cellHeight,
+                   handles);
 }
 
 void S_Game::PlaceStage() {

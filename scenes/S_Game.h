@@ -44,6 +44,8 @@ struct Camera {
   int y = 0;
 };
 
+struct CellsFile;
+
 // The dive: steer the diver across the stage, collect stones, keep breathing, reach the goal.
 class S_Game : public BaseScene {
  public:
@@ -107,6 +109,7 @@ class S_Game : public BaseScene {
 
  private:
   void LoadFiles();
+  void LoadCells(const CellsFile& file, int* handles);
   void PlaceStage();
 
   void HoldOxygenAtGoal();

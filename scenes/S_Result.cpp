@@ -7,6 +7,7 @@
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
 #include "scenes/SoundEffects.h"
+#include "scenes/SceneFiles.h"
 
 namespace {
 
@@ -66,11 +67,11 @@ void S_Result::Initialize() {
   revealStep = FramesPerCard;
   enterHeld = true;  // an Enter still held from the dive must be let go first
   results.fill(EmptySlot);
-  ssrPicture = LoadPicture("./Graph/SSR.png");
-  srPicture = LoadPicture("./Graph/SR.bmp");
-  rPicture = LoadPicture("./Graph/R.bmp");
-  backPicture = LoadPicture("./Graph/gacha.png");
-  music = LoadSound("./music/result.wav");
+  ssrPicture = LoadPicture(gacha_files::Ssr.path);
+  srPicture = LoadPicture(gacha_files::Sr.path);
+  rPicture = LoadPicture(gacha_files::R.path);
+  backPicture = LoadPicture(gacha_files::Back.path);
+  music = LoadSound(gacha_files::Music);
   PlaySoundHandle(music, PlayLooping, FromTheStart);
 }
 

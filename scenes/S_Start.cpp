@@ -12,20 +12,26 @@ constexpr int PromptTextSize = 48;  // set every frame and never set back: all l
 
 // The dive, the gacha and the ending start without a pause: their files are decoded while the
 // title is shown.
+void Prepare(const PictureFile& file) { PrepareGraphic(file.path, file.width, file.height); }
+
 void PrepareTheNextScenes() {
-  for (const PictureFile& file : DivePictureFiles) PrepareGraphic(file.path, file.width, file.height);
-  PrepareSoundFile(DiveMusicFile);
-  for (const PictureFile& file : GachaPictureFiles) PrepareGraphic(file.path, file.width, file.height);
-  PrepareSoundFile(GachaMusicFile);
-  for (const PictureFile& file : EndingPictureFiles) PrepareGraphic(file.path, file.width, file.height);
+  for (const PictureFile& file : dive_files::Pictures) Prepare(file);
+  for (const CellsFile& file : dive_files::Cells) {
+    PrepareGraphicCells(file.path, file.total, file.columns, file.rows, file.cellWidth,
+                        file.cellHeight);
+  }
+  PrepareSoundFile(dive_files::Music);
+  for (const PictureFile& file : gacha_files::Pictures) Prepare(file);
+  PrepareSoundFile(gacha_files::Music);
+  for (const PictureFile& file : ending_files::Pictures) Prepare(file);
   PrepareDrawSurface(stage_layout::Width, stage_layout::Height);  // the dive draws its stage there
 }
 
 }  // namespace
 
 void S_Start::Initialize() {
-  titlePicture = LoadPicture("./Graph/title.png");
-  music = LoadSound("./music/title.wav");
+  titlePicture = LoadPicture(title_files::Title.path);
+  music = LoadSound(title_files::Music);
   enterHeld = true;  // an Enter still held from the ending must be let go first
   PlaySoundHandle(music, PlayLooping, FromTheStart);
   PrepareTheNextScenes();

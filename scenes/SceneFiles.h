@@ -1,6 +1,6 @@
-// The files each scene loads, in one place so that the title can have the next scenes' files
-// decoded while it is shown. Pictures carry the size the scenes draw them at (whole files; the
-// cells of a cut file are 64 x 64).
+// The files each scene loads, named once: the scenes load them from here, and the title has the
+// next scenes' files decoded from the same lists while it is shown. A picture carries the size the
+// scene draws it at; a file cut into cells, the cut.
 #pragma once
 
 #include <array>
@@ -11,32 +11,54 @@ struct PictureFile {
   int height;
 };
 
-inline constexpr std::array<PictureFile, 13> DivePictureFiles{{
-    {"./Graph/back.png", 9600, 540},
-    {"./img/enemy.png", 64, 64},
-    {"./Graph/gameover.png", 560, 320},
-    {"./Graph/submarin.png", 240, 140},
-    {"./Graph/o2bar.png", 80, 420},
-    {"./Graph/rock.png", 100, 100},
-    {"./Graph/bikini.png", 128, 64},
-    {"./Graph/awa.png", 256, 64},
-    {"./Graph/squ.png", 128, 64},
-    {"./Graph/oct.png", 128, 64},
-    {"./Graph/googleplaycard.png", 64, 64},
-    {"./Graph/itunecard.png", 64, 64},
-    {"./Graph/orb.png", 64, 64},
-}};
-inline constexpr const char* DiveMusicFile = "./music/underwater.wav";
+struct CellsFile {
+  const char* path;
+  int total;
+  int columns;
+  int rows;
+  int cellWidth;
+  int cellHeight;
+};
 
-inline constexpr std::array<PictureFile, 4> GachaPictureFiles{{
-    {"./Graph/SSR.png", 560, 760},
-    {"./Graph/SR.bmp", 64, 90},
-    {"./Graph/R.bmp", 64, 90},
-    {"./Graph/gacha.png", 960, 540},
-}};
-inline constexpr const char* GachaMusicFile = "./music/result.wav";
+namespace title_files {
+inline constexpr PictureFile Title{"./Graph/title.png", 960, 540};
+inline constexpr const char* Music = "./music/title.wav";
+}  // namespace title_files
 
-inline constexpr std::array<PictureFile, 2> EndingPictureFiles{{
-    {"./Graph/SSR@.png", 960, 540},
-    {"./Graph/SSR_no.png", 960, 540},
-}};
+namespace dive_files {
+inline constexpr PictureFile Backdrop{"./Graph/back.png", 9600, 540};
+inline constexpr PictureFile Enemy{"./img/enemy.png", 64, 64};
+inline constexpr PictureFile Gameover{"./Graph/gameover.png", 560, 320};
+inline constexpr PictureFile Submarine{"./Graph/submarin.png", 240, 140};
+inline constexpr PictureFile Gauge{"./Graph/o2bar.png", 80, 420};
+inline constexpr PictureFile Rock{"./Graph/rock.png", 100, 100};
+inline constexpr PictureFile GooglePlayCard{"./Graph/googleplaycard.png", 64, 64};
+inline constexpr PictureFile ItuneCard{"./Graph/itunecard.png", 64, 64};
+inline constexpr PictureFile Orb{"./Graph/orb.png", 64, 64};
+inline constexpr CellsFile Diver{"./Graph/bikini.png", 2, 2, 1, 64, 64};
+inline constexpr CellsFile Bubble{"./Graph/awa.png", 4, 4, 1, 64, 64};
+inline constexpr CellsFile Squid{"./Graph/squ.png", 2, 2, 1, 64, 64};
+inline constexpr CellsFile Octopus{"./Graph/oct.png", 2, 2, 1, 64, 64};
+inline constexpr const char* Music = "./music/underwater.wav";
+
+inline constexpr std::array Pictures{Backdrop, Enemy,          Gameover,  Submarine, Gauge,
+                                     Rock,     GooglePlayCard, ItuneCard, Orb};
+inline constexpr std::array Cells{Diver, Bubble, Squid, Octopus};
+}  // namespace dive_files
+
+namespace gacha_files {
+inline constexpr PictureFile Ssr{"./Graph/SSR.png", 560, 760};
+inline constexpr PictureFile Sr{"./Graph/SR.bmp", 64, 90};
+inline constexpr PictureFile R{"./Graph/R.bmp", 64, 90};
+inline constexpr PictureFile Back{"./Graph/gacha.png", 960, 540};
+inline constexpr const char* Music = "./music/result.wav";
+
+inline constexpr std::array Pictures{Ssr, Sr, R, Back};
+}  // namespace gacha_files
+
+namespace ending_files {
+inline constexpr PictureFile GotSsr{"./Graph/SSR@.png", 960, 540};
+inline constexpr PictureFile NoSsr{"./Graph/SSR_no.png", 960, 540};
+
+inline constexpr std::array Pictures{GotSsr, NoSsr};
+}  // namespace ending_files
