@@ -342,6 +342,13 @@ struct PreparedFile {
 
 std::deque<PreparedFile> preparedFiles;
 
+// Scales a prepared file will be drawn at: its stretched copies are made once it is kept.
+struct PreparedScale {
+  FileStamp file;
+  double scale = 1.0;
+};
+std::vector<PreparedScale> preparedScales;
+
 std::shared_ptr<const DecodedPicture> DecodeFile(const std::string& path) {
   ++filesDecoded;
   std::string problem;
@@ -425,6 +432,7 @@ std::shared_ptr<const DecodedPicture> TakePrepared(const FileStamp& file, const 
 void ForgetPreparedFiles() {
   platform_internal::StopBackgroundWork();
   preparedFiles.clear();
+  preparedScales.clear();
 }
 
 
@@ -512,6 +520,13 @@ void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent
   SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
+// The tile's kept copy at the scale, at the size the renderer gives its scaled draw.
+SDL_Texture* StretchedCopy(const Tile& tile, double scale) {
+  return platform_internal::ScaledCopy(tile.texture.get(),
+                                       static_cast<int>(static_cast<float>(tile.area.w * scale)),
+                                       static_cast<int>(static_cast<float>(tile.area.h * scale)));
+}
+
 // A draw into the window scaled for a larger or smaller real window is stretched once more by
 // the renderer: a kept copy would be stretched twice.
 bool DrawnOneToOne() {
@@ -535,12 +550,27 @@ std::vector<SDL_Texture*> StretchedCopies(const Picture& picture, double scale, 
     return stretched;
   }
   for (std::size_t i = 0; i < picture.tiles.size(); ++i) {
-    const Tile& tile = picture.tiles[i];
-    stretched[i] = platform_internal::ScaledCopy(
-        tile.texture.get(), static_cast<int>(static_cast<float>(tile.area.w * scale)),
-        static_cast<int>(static_cast<float>(tile.area.h * scale)));
+    stretched[i] = StretchedCopy(picture.tiles[i], scale);
   }
   return stretched;
+}
+
+// Makes the stretched copies of the next prepared scale whose file is kept. A scale whose file is
+// neither kept nor still being prepared (it could not be used) is dropped.
+void AdvancePreparedScales(Share& share) {
+  for (auto next = preparedScales.begin(); next != preparedScales.end() && !share.Over();) {
+    const auto* kept = FindKept(next->file, Cut{});
+    if (kept == nullptr) {
+      const bool coming = std::any_of(preparedFiles.begin(), preparedFiles.end(),
+                                      [&](const PreparedFile& prepared) { return prepared.file == next->file; });
+      next = coming ? std::next(next) : preparedScales.erase(next);
+      continue;
+    }
+    if (!share.RoomToMake()) return;
+    share.used = true;
+    for (const Tile& tile : kept->front()->tiles) StretchedCopy(tile, next->scale);
+    next = preparedScales.erase(next);
+  }
 }
 
 // Black where a colour-keyed picture drawn opaque will go: the rectangle turned about its centre.
@@ -668,6 +698,7 @@ void AdvancePreparedFiles() {
       Advance(prepared, share);
     }
   }
+  AdvancePreparedScales(share);
 }
 
 void ClearTarget() {
@@ -729,7 +760,7 @@ int CountHeldPictures() { return static_cast<int>(pictures.size()); }
 int CountPictureDecodes() { return filesDecoded; }
 
 bool PreparedFilesReady() {
-  return platform_internal::PreparedSoundsReady() &&
+  return platform_internal::PreparedSoundsReady() && preparedScales.empty() &&
          std::all_of(preparedFiles.begin(), preparedFiles.end(),
                      [](const PreparedFile& prepared) { return prepared.ready; });
 }
@@ -786,6 +817,14 @@ bool SaveBackBufferPng(const std::string& path) {
 
 int PrepareGraphic(const char* path, int width, int height) {
   return Prepare(path, Cut{}, width, height);
+}
+
+int PrepareScaledGraphic(const char* path, double scale) {
+  if (!platform_internal::Running() || path == nullptr || scale <= 0 || scale == 1.0) return -1;
+  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
+  if (!file) return -1;
+  preparedScales.push_back({*file, scale});
+  return 0;
 }
 
 int PrepareGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,

@@ -52,6 +52,9 @@ int PrepareGraphic(const char* path, int width, int height);
 // The same for a file that will be loaded cut into cells, as LoadGraphicCells cuts it.
 int PrepareGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                         int cellHeight);
+// After PrepareGraphic of the file: it will be drawn at this scale too, so its stretched copy is
+// made ahead where the renderer keeps one. 0, or -1 for a missing file or a scale of 1.
+int PrepareScaledGraphic(const char* path, double scale);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled);
 unsigned MakeColour(int red, int green, int blue);
 

@@ -16,6 +16,10 @@ void Prepare(const PictureFile& file) { PrepareGraphic(file.path, file.width, fi
 
 void PrepareTheNextScenes() {
   for (const PictureFile& file : dive_files::Pictures) Prepare(file);
+  // The rocks the dive's first frame shows are stretched ahead: a first stretch costs a frame.
+  for (const auto& rock : stage_layout::Rocks) {
+    if (rock.angle == 0.0) PrepareScaledGraphic(dive_files::Rock.path, rock.scale);
+  }
   for (const CellsFile& file : dive_files::Cells) {
     PrepareGraphicCells(file.path, file.total, file.columns, file.rows, file.cellWidth,
                         file.cellHeight);

@@ -117,6 +117,34 @@ TEST_F(FileCache, APreparedPictureLoadsWithoutDecodingAndEveryTileMatchesTheFile
   ExpectNoiseDrawn(picture, 700, 100);
 }
 
+// A file prepared whole, cut into cells and at a scale is decoded once, and loading or drawing it
+// afterwards neither decodes nor stretches it again.
+TEST_F(FileCache, AFilePreparedWholeCutAndScaledIsDecodedAndStretchedOnce) {
+  std::vector<Rgba> pixels = Noise(8, 4);
+  for (std::size_t i = 0; i < pixels.size(); i += 3) pixels[i].a = 100;  // blended when drawn
+  const std::string file = folder.WritePng("cells.png", 8, 4, pixels);
+  const int decodes = platform_control::CountPictureDecodes();
+  const int copies = platform_control::CountScaledCopies();
+  ASSERT_EQ(PrepareGraphic(file.c_str(), 8, 4), 0);
+  ASSERT_EQ(PrepareGraphicCells(file.c_str(), 2, 2, 1, 4, 4), 0);
+  ASSERT_EQ(PrepareScaledGraphic(file.c_str(), 2.5), 0);
+  EXPECT_EQ(PrepareGraphicCells(file.c_str(), 3, 2, 1, 4, 4), -1) << "more cells than the grid";
+  PresentUntilPrepared();
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
+  EXPECT_EQ(platform_control::CountScaledCopies(), copies + 1);
+
+  int cells[2] = {};
+  ASSERT_EQ(LoadGraphicCells(file.c_str(), 2, 2, 1, 4, 4, cells, 0), 0);
+  ClearDrawTarget();
+  DrawGraphic(0, 0, cells[1], 0);
+  const Rgba p = NoiseAt(4, 1);
+  EXPECT_EQ(platform_control::ReadPixels(BackBuffer).At(0, 1),
+            std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b);
+  DrawGraphicCentred(100, 100, 2.5, 0.0, LoadGraphic(file.c_str(), 0), 1, 0);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
+  EXPECT_EQ(platform_control::CountScaledCopies(), copies + 1) << "drawn from the copy made ahead";
+}
+
 TEST_F(FileCache, LoadingAPictureStillBeingPreparedFinishesIt) {
   const std::string file = folder.WritePng("stage.png", 900, 300, Noise(900, 300));
   const int decodes = platform_control::CountPictureDecodes();
