@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace platform_internal {
 namespace {
@@ -30,9 +31,29 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t offset, const c
   return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, text, length) == 0;
 }
 
+// A chunk that claims more bytes than the file holds: libpng goes on reading past the end of the
+// bytes it was given for as long as the chunk claims, which can take it minutes.
+std::string PngChunkPastTheEnd(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t Signature = 8;
+  constexpr std::size_t LengthTypeAndCheck = 12;
+  for (std::size_t offset = Signature; offset + 8 <= bytes.size();) {
+    const std::uint64_t claimed = BigEndian32(bytes.data() + offset);
+    const std::uint64_t held = bytes.size() - offset - 8;
+    const std::string type(reinterpret_cast<const char*>(bytes.data() + offset + 4), 4);
+    if (claimed + 4 > held) {
+      return "cut short: its " + type + " chunk claims " + std::to_string(claimed) +
+             " bytes, the file holds " + std::to_string(held < 4 ? 0 : held - 4);
+    }
+    if (type == "IEND") break;
+    offset += LengthTypeAndCheck + claimed;
+  }
+  return {};
+}
+
 std::variant<PictureHeader, std::string> PngHeader(std::span<const std::uint8_t> bytes) {
   // Signature, then the IHDR chunk: length, type, width and height, big-endian.
   if (bytes.size() < 24 || !StartsWith(bytes, 12, "IHDR")) return "PNG without its IHDR header";
+  if (std::string problem = PngChunkPastTheEnd(bytes); !problem.empty()) return problem;
   return PictureHeader{PictureKind::Png, BigEndian32(bytes.data() + 16),
                        BigEndian32(bytes.data() + 20)};
 }

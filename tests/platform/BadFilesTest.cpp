@@ -89,6 +89,20 @@ const std::vector<BadFile> Cases = {
        const std::string file = folder.WritePng(name, 64, 64, Noise(64, 64));
        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
        return file;
+     }, "cut short: its IDAT chunk claims"},
+    // A chunk claiming a megabyte in a file of a few hundred bytes once kept libpng reading for
+    // minutes.
+    {"claims-more.png", Loader::Picture, [](const TestFolder& folder, const std::string& name) {
+       std::vector<std::uint8_t> bytes = ReadBytes(folder.WritePng(name, 4, 4, Noise(4, 4)));
+       PutBigEndian(bytes, 33, 1'065'289);  // the length of the chunk after IHDR
+       WriteBytes(folder.File(name), bytes);
+       return folder.File(name);
+     }, "chunk claims 1065289 bytes"},
+    {"bad-data.png", Loader::Picture, [](const TestFolder& folder, const std::string& name) {
+       std::vector<std::uint8_t> bytes = ReadBytes(folder.WritePng(name, 64, 64, Noise(64, 64)));
+       for (std::size_t i = 60; i < bytes.size() - 20; ++i) bytes[i] ^= 0x5A;
+       WriteBytes(folder.File(name), bytes);
+       return folder.File(name);
      }, "cannot be decoded"},
     {"small-cells.png", Loader::Cells, [](const TestFolder& folder, const std::string& name) {
        return folder.WritePng(name, 10, 10, Noise(10, 10));
