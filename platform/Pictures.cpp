@@ -2,7 +2,8 @@
 //
 // A picture is a set of textures. Renderers cap the size of one texture (8192 or 4096 on many
 // GPUs), so a picture larger than that, such as the 9600 x 540 stage, is held as tiles that are
-// drawn and drawn into as one.
+// drawn and drawn into as one; a loaded picture wider than a window is cut into narrow tiles in
+// any case, so that each is quick to make.
 //
 // A file is decoded once: its textures stay after the last handle naming them is released, and a
 // later load of the unchanged file gives a new handle to the same textures (within a memory
@@ -170,8 +171,10 @@ std::shared_ptr<Picture> PlannedPicture(const DecodedPicture& decoded, const SDL
   picture->height = area.h;
   picture->colourKeyed = decoded.colourKeyed;
   picture->opaque = decoded.opaque || IsOpaque(*decoded.pixels, area);
-  // Its pixels are copied in as they are: the window's format differs only in ignoring alpha.
-  picture->format = SurfaceFormat(!picture->opaque);
+  // Its pixels are copied in as they are: only a window format that differs from theirs in
+  // ignoring alpha alone takes them unchanged.
+  const bool plainCopy = picture->opaque && SurfaceFormat(false) == SDL_PIXELFORMAT_RGB888;
+  picture->format = plainCopy ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
   const int widest = area.w > WidestWholeTexture ? LoadedTileWidth : 0;
   for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h, widest)) {
     picture->tiles.push_back({nullptr, tileArea});
@@ -435,7 +438,6 @@ void ForgetPreparedFiles() {
   preparedScales.clear();
 }
 
-
 // The pictures a file gives when cut as asked: kept ones, a prepared decoding, or a fresh one.
 // Empty (with the reason reported) when the file cannot be used.
 std::vector<std::shared_ptr<Picture>> LoadCut(const char* path, const Cut& cut) {
@@ -529,13 +531,21 @@ SDL_Texture* StretchedCopy(const Tile& tile, double scale) {
 
 // A draw into the window scaled for a larger or smaller real window is stretched once more by
 // the renderer: a kept copy would be stretched twice.
+// In a window with bars the renderer clips to the picture area inside them, and a clip cuts its
+// stretch differently too.
 bool DrawnOneToOne() {
   if (drawTarget != BackBuffer) return true;
   Bind(nullptr);
   float scaleX = 1;
   float scaleY = 1;
   SDL_RenderGetScale(Renderer(), &scaleX, &scaleY);
-  return scaleX == 1 && scaleY == 1;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(Renderer(), &viewport);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(Renderer(), &width, &height);
+  return scaleX == 1 && scaleY == 1 && viewport.x == 0 && viewport.y == 0 &&
+         viewport.w == width && viewport.h == height;
 }
 
 // For a picture drawn scaled and blended, square and unmirrored, the kept stretched copy of each
@@ -544,11 +554,17 @@ bool DrawnOneToOne() {
 std::vector<SDL_Texture*> StretchedCopies(const Picture& picture, double scale, double angle,
                                           int transparent, int mirror) {
   std::vector<SDL_Texture*> stretched(picture.tiles.size(), nullptr);
+  // A draw surface changes whenever it is drawn into: a copy of it would go stale.
   const bool blended = (transparent != 0 || picture.colourKeyed) && !picture.opaque;
-  if (scale <= 0 || scale == 1.0 || angle != 0.0 || mirror != 0 || !blended || drawArea ||
-      !DrawnOneToOne()) {
+  if (scale <= 0 || scale == 1.0 || angle != 0.0 || mirror != 0 || !blended ||
+      picture.drawSurface || drawArea || !DrawnOneToOne()) {
     return stretched;
   }
+  std::size_t bytes = 0;
+  for (const Tile& tile : picture.tiles) {
+    bytes += static_cast<std::size_t>(tile.area.w * scale + 1) * static_cast<std::size_t>(tile.area.h * scale + 1) * 4;
+  }
+  if (bytes > platform_internal::KeptScaledCopyBytes / 2) return stretched;
   for (std::size_t i = 0; i < picture.tiles.size(); ++i) {
     stretched[i] = StretchedCopy(picture.tiles[i], scale);
   }
@@ -567,8 +583,11 @@ void AdvancePreparedScales(Share& share) {
       continue;
     }
     if (!share.RoomToMake()) return;
-    share.used = true;
-    for (const Tile& tile : kept->front()->tiles) StretchedCopy(tile, next->scale);
+    const Picture& picture = *kept->front();
+    if (!picture.opaque) {  // an opaque picture is stretched straight onto its target
+      share.used = true;
+      for (const Tile& tile : picture.tiles) StretchedCopy(tile, next->scale);
+    }
     next = preparedScales.erase(next);
   }
 }
@@ -823,7 +842,10 @@ int PrepareScaledGraphic(const char* path, double scale) {
   if (!platform_internal::Running() || path == nullptr || scale <= 0 || scale == 1.0) return -1;
   const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
   if (!file) return -1;
-  preparedScales.push_back({*file, scale});
+  const bool known = std::any_of(preparedScales.begin(), preparedScales.end(), [&](const PreparedScale& each) {
+    return each.file == *file && each.scale == scale;
+  });
+  if (!known) preparedScales.push_back({*file, scale});
   return 0;
 }
 

@@ -56,7 +56,7 @@ int CountHeldSounds();
 // it is loaded.
 int CountPictureDecodes();
 int CountSoundDecodes();
-bool PreparedFilesReady();  // every prepared file decoded and its textures filled
+bool PreparedFilesReady();  // every prepared file decoded, its textures filled, its scales stretched
 // How long a file must have stayed unchanged before its decoding is kept or prepared (2000 ms by
 // default, as file times tick coarsely); tests that never rewrite a file may use 0.
 void SetFileSettleTime(int milliseconds);

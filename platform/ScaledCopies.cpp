@@ -12,9 +12,8 @@
 namespace {
 
 // A copy stays as long as its picture's texture, so that the next visit to a scene finds it, and
-// all together stay within this many bytes, the least lately drawn going first: the dive's rocks,
-// submarine and orbs take about 2 MB.
-constexpr std::size_t KeptBytes = 32u << 20;
+// all together stay within KeptScaledCopyBytes, the least lately drawn going first: the dive's
+// rocks, submarine and orbs take about 2 MB.
 
 using CopyOwner = platform_internal::Owned<SDL_Texture, SDL_DestroyTexture>;
 
@@ -25,10 +24,12 @@ struct Copy {
 };
 
 using Key = std::tuple<SDL_Texture*, int, int>;
-std::map<Key, Copy> copies;
+// Never destroyed: pictures that other files keep give their textures back as the program ends
+// and ask for their copies to be forgotten then, in whatever order the files' statics go.
+std::map<Key, Copy>& copies = *new std::map<Key, Copy>;
 std::size_t keptBytes = 0;
 std::uint64_t useCounter = 0;
-bool turnedOff = false;
+bool keep = true;
 
 bool SoftwareRenderer() {
   SDL_RendererInfo info{};
@@ -52,7 +53,8 @@ void DropOldestUntilWithin(std::size_t budget) {
 }
 
 // Stretches the whole texture into a new one of the size, unblended and smoothed, as the
-// renderer stretches into its scratch surface; the render target is put back as it was.
+// renderer stretches into its scratch surface. The render target is put back, but not its clip
+// rectangle or viewport: a caller sets those after.
 CopyOwner Stretch(SDL_Texture* texture, int width, int height) {
   CopyOwner copy(SDL_CreateTexture(platform_internal::Renderer(), SDL_PIXELFORMAT_ARGB8888,
                                    SDL_TEXTUREACCESS_TARGET, width, height));
@@ -78,17 +80,17 @@ CopyOwner Stretch(SDL_Texture* texture, int width, int height) {
 namespace platform_internal {
 
 SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height) {
-  if (turnedOff || texture == nullptr || width <= 0 || height <= 0 || !SoftwareRenderer()) {
+  if (!keep || texture == nullptr || width <= 0 || height <= 0 || !SoftwareRenderer()) {
     return nullptr;
   }
   const Key key{texture, width, height};
   auto found = copies.find(key);
   if (found == copies.end()) {
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    if (bytes > KeptBytes) return nullptr;
+    if (bytes > KeptScaledCopyBytes) return nullptr;
     CopyOwner copy = Stretch(texture, width, height);
     if (!copy) return nullptr;
-    DropOldestUntilWithin(KeptBytes - bytes);
+    DropOldestUntilWithin(KeptScaledCopyBytes - bytes);
     keptBytes += bytes;
     found = copies.emplace(key, Copy{std::move(copy), bytes, 0}).first;
   }
@@ -110,13 +112,12 @@ void ForgetAllScaledCopies() {
   keptBytes = 0;
 }
 
-
 }  // namespace platform_internal
 
 namespace platform_control {
 
-void KeepScaledCopies(bool keep) {
-  turnedOff = !keep;
+void KeepScaledCopies(bool keepThem) {
+  keep = keepThem;
   if (!keep) platform_internal::ForgetAllScaledCopies();
 }
 

@@ -33,9 +33,10 @@ constexpr const char* StandInFace = "RocknRoll One";
 constexpr const char* ShippedFaceFile = "./fonts/RocknRollOne-Regular.ttf";
 // Characters the game's Japanese texts use, to test a face for Japanese glyphs.
 constexpr const char* JapaneseSample = "残り回ガチャを引けませんでした。";
-// These and the Japanese sample have their glyphs drawn when a size is opened: the face draws a
-// glyph the first time it is used, at a few hundredths of a millisecond each, and a scene's first
-// frame would pay for all of its texts at once.
+// These and the Japanese sample have their glyphs drawn, in the style set, when a size is opened:
+// the face draws a glyph the first time it is used, at a few hundredths of a millisecond each, and
+// a scene's first frame would pay for all of its texts at once. SDL_ttf keeps a glyph in one of
+// 256 places chosen by its number, so the ASCII ones go last and keep theirs.
 constexpr const char* PrintableAscii =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 // A string not drawn for this many frames gives its texture back.

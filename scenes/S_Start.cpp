@@ -16,7 +16,8 @@ void Prepare(const PictureFile& file) { PrepareGraphic(file.path, file.width, fi
 
 void PrepareTheNextScenes() {
   for (const PictureFile& file : dive_files::Pictures) Prepare(file);
-  // The rocks the dive's first frame shows are stretched ahead: a first stretch costs a frame.
+  // The rocks are stretched ahead at every scale the stage draws them unturned: a first stretch
+  // of the large ones costs a frame's work.
   for (const auto& rock : stage_layout::Rocks) {
     if (rock.angle == 0.0) PrepareScaledGraphic(dive_files::Rock.path, rock.scale);
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 
@@ -233,6 +234,42 @@ TEST_F(Pictures, ScaledPictureFromAKeptStretchLooksAsStretchedEachTime) {
   for (int step = 0; step < 16; ++step) DrawGraphicCentred(480, 270, 60.0 + step, 0.0, picture, 1, 0);
   EXPECT_LE(platform_control::ScaledCopiesBytes(), 32u << 20);
   EXPECT_GE(platform_control::CountScaledCopies(), 1);
+}
+
+// Stretched copies are kept only of what does not change, and never beyond their budget.
+TEST_F(Pictures, NoStretchedCopyOfASurfaceOrOfADrawLargerThanTheBudgetAllows) {
+  const int surface = MakeDrawSurface(8, 8, 1);
+  for (const std::uint32_t colour : {RedRgb, BlueRgb}) {
+    SetDrawTarget(surface);
+    DrawRectangle(0, 0, 8, 8, colour, 1);
+    SetDrawTarget(BackBuffer);
+    DrawGraphicCentred(100, 100, 3.0, 0.0, surface, 1, 0);
+    EXPECT_EQ(BackBufferPixels().At(100, 100), colour) << "the surface as it is now";
+  }
+  const int copies = platform_control::CountScaledCopies();
+  // Tiles 256 wide, 19 MB once stretched: more than half the budget.
+  std::vector<Rgba> pixels = Filled(1300, 400, Red);
+  pixels[0].a = 0;
+  const int wide = LoadGraphic(folder.WritePng("wide.png", 1300, 400, pixels).c_str(), 0);
+  ASSERT_GT(wide, 0);
+  DrawGraphicCentred(480, 270, 3.0, 0.0, wide, 1, 0);
+  EXPECT_EQ(BackBufferPixels().At(480, 270), RedRgb);
+  EXPECT_EQ(platform_control::CountScaledCopies(), copies);
+}
+
+// A program that ends through exit() with pictures and stretched copies held (as SDL ends one
+// whose X server went away) lets them go without a crash, whatever order the statics go in.
+TEST_F(Pictures, EndingThroughExitWithCopiesHeldIsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the platform runs a decoding thread
+  const int picture = LoadGraphic(
+      folder.WritePng("see-through.png", 2, 2, {Red, {0, 0, 255, 100}, Red, Blue}).c_str(), 0);
+  ASSERT_GT(picture, 0);
+  EXPECT_EXIT(
+      {
+        DrawGraphicCentred(100, 100, 3.0, 0.0, picture, 1, 0);
+        std::exit(platform_control::CountScaledCopies() == 1 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Pictures, RectangleCoversUpToButNotIncludingTheFarCorner) {
