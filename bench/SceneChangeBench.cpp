@@ -2,8 +2,12 @@
 // ten-draws, ending, back to the title), scene entries included, on the headless software
 // renderer with the game's own files. The title is shown for two paced seconds before Enter, as a
 // player would see it; every other frame runs as fast as the machine allows. The first cycle after
-// start-up (nothing loaded yet) and later cycles are measured apart, against a bare frame (one
-// opaque 960 x 540 picture copied to the window) measured in the same run.
+// start-up (nothing loaded yet) and later cycles are measured apart, three of each.
+//
+// On a shared machine a frame now and then takes several times its work when the thread is held
+// up; such a spike falls on a different frame each time. So each frame of the cycle is also taken
+// at its cheapest over the three cycles: worst_per_median compares the dearest of those with the
+// median frame, and raw_worst_per_median keeps the single dearest frame seen.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,50 +91,69 @@ double Worst(const std::vector<double>& values) {
   return *std::max_element(values.begin(), values.end());
 }
 
-void Report(benchmark::State& state, const FrameTimes& times) {
-  const double median = Median(times.cpu);
-  state.counters["median_ms"] = median;
-  state.counters["worst_ms"] = Worst(times.cpu);
-  state.counters["worst_per_median"] = Worst(times.cpu) / median;
-  state.counters["worst_entry_per_median"] = Worst(times.entry) / median;
-  state.counters["worst_wall_ms"] = Worst(times.wall);
-  state.counters["frames"] = static_cast<double>(times.cpu.size());
-  state.counters["worst_frame"] = static_cast<double>(
-      (std::max_element(times.cpu.begin(), times.cpu.end()) - times.cpu.begin()) %
-      static_cast<long>(FramesPerCycle()));
+// Each frame of the cycle at its cheapest over the cycles.
+std::vector<double> CheapestPerFrame(const std::vector<FrameTimes>& cycles) {
+  std::vector<double> cheapest = cycles.front().cpu;
+  for (const FrameTimes& cycle : cycles) {
+    for (std::size_t frame = 0; frame < cheapest.size(); ++frame) {
+      cheapest[frame] = std::min(cheapest[frame], cycle.cpu[frame]);
+    }
+  }
+  return cheapest;
 }
 
+void Report(benchmark::State& state, const std::vector<FrameTimes>& cycles) {
+  FrameTimes all;
+  for (const FrameTimes& cycle : cycles) {
+    all.cpu.insert(all.cpu.end(), cycle.cpu.begin(), cycle.cpu.end());
+    all.wall.insert(all.wall.end(), cycle.wall.begin(), cycle.wall.end());
+    all.entry.insert(all.entry.end(), cycle.entry.begin(), cycle.entry.end());
+  }
+  const std::vector<double> cheapest = CheapestPerFrame(cycles);
+  const double median = Median(all.cpu);
+  state.counters["median_ms"] = median;
+  state.counters["worst_ms"] = Worst(cheapest);
+  state.counters["worst_per_median"] = Worst(cheapest) / median;
+  state.counters["worst_frame"] = static_cast<double>(
+      std::max_element(cheapest.begin(), cheapest.end()) - cheapest.begin());
+  state.counters["raw_worst_per_median"] = Worst(all.cpu) / median;
+  state.counters["raw_worst_frame"] = static_cast<double>(
+      (std::max_element(all.cpu.begin(), all.cpu.end()) - all.cpu.begin()) % FramesPerCycle());
+  state.counters["worst_entry_per_median"] = Worst(all.entry) / median;
+  state.counters["worst_wall_ms"] = Worst(all.wall);
+  state.counters["frames"] = static_cast<double>(all.cpu.size());
+}
+
+// Each iteration starts the platform afresh: nothing is loaded, decoded or kept.
 void FirstCycleAfterStartUp(benchmark::State& state) {
+  std::vector<FrameTimes> cycles;
+  double startUp = 0;
   for (auto _ : state) {
     state.PauseTiming();
     EndPlatform();
     SetUpPlatform();
     state.ResumeTiming();
     SceneMgr sceneMgr(GameScenes());
-    const double startUp = ThreadMilliseconds();
+    const double before = ThreadMilliseconds();
     sceneMgr.Initialize();  // the title's entry, before the first frame
-    state.counters["start_up_ms"] = ThreadMilliseconds() - startUp;
-    Report(state, RunCycle(sceneMgr));
+    startUp = std::max(startUp, ThreadMilliseconds() - before);
+    cycles.push_back(RunCycle(sceneMgr));
   }
+  state.counters["start_up_ms"] = startUp;
+  Report(state, cycles);
 }
 
 void LaterCycle(benchmark::State& state) {
   SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   RunCycle(sceneMgr);
-  FrameTimes all;
-  for (auto _ : state) {
-    const FrameTimes cycle = RunCycle(sceneMgr);
-    all.cpu.insert(all.cpu.end(), cycle.cpu.begin(), cycle.cpu.end());
-    all.wall.insert(all.wall.end(), cycle.wall.begin(), cycle.wall.end());
-    all.entry.insert(all.entry.end(), cycle.entry.begin(), cycle.entry.end());
-  }
-  Report(state, all);
+  std::vector<FrameTimes> cycles;
+  for (auto _ : state) cycles.push_back(RunCycle(sceneMgr));
+  Report(state, cycles);
 }
 
-
-BENCHMARK(FirstCycleAfterStartUp)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(LaterCycle)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(FirstCycleAfterStartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LaterCycle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

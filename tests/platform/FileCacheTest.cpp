@@ -22,6 +22,15 @@ std::vector<Rgba> Noise(int width, int height) {
   return pixels;
 }
 
+std::uint32_t RgbOf(Rgba p) { return std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b; }
+
+// The pixel at (x, y) of the picture drawn alone at the top left of the back buffer.
+std::uint32_t DrawnAlone(int picture, int x, int y) {
+  ClearDrawTarget();
+  DrawGraphic(0, 0, picture, 0);
+  return platform_control::ReadPixels(BackBuffer).At(x, y);
+}
+
 // Every pixel of a noise picture drawn at the top left of the back buffer.
 void ExpectNoiseDrawn(int picture, int width, int height) {
   ClearDrawTarget();
@@ -30,8 +39,7 @@ void ExpectNoiseDrawn(int picture, int width, int height) {
   int wrong = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Rgba p = NoiseAt(x, y);
-      wrong += read.At(x, y) != (std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b);
+      wrong += read.At(x, y) != RgbOf(NoiseAt(x, y));
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -96,11 +104,7 @@ TEST_F(FileCache, CellsAndTheWholeFileAreKeptApart) {
   EXPECT_EQ(platform_control::PictureSize(whole), (platform_control::Size{4, 2}));
   int again[2] = {};
   ASSERT_EQ(LoadGraphicCells(file.c_str(), 2, 2, 1, 2, 2, again, 0), 0);
-  ClearDrawTarget();
-  DrawGraphic(0, 0, again[1], 0);
-  const Rgba p = NoiseAt(2, 0);
-  EXPECT_EQ(platform_control::ReadPixels(BackBuffer).At(0, 0),
-            std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b);
+  EXPECT_EQ(DrawnAlone(again[1], 0, 0), RgbOf(NoiseAt(2, 0)));
 }
 
 TEST_F(FileCache, APreparedPictureLoadsWithoutDecodingAndEveryTileMatchesTheFile) {
@@ -135,11 +139,7 @@ TEST_F(FileCache, AFilePreparedWholeCutAndScaledIsDecodedAndStretchedOnce) {
 
   int cells[2] = {};
   ASSERT_EQ(LoadGraphicCells(file.c_str(), 2, 2, 1, 4, 4, cells, 0), 0);
-  ClearDrawTarget();
-  DrawGraphic(0, 0, cells[1], 0);
-  const Rgba p = NoiseAt(4, 1);
-  EXPECT_EQ(platform_control::ReadPixels(BackBuffer).At(0, 1),
-            std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b);
+  EXPECT_EQ(DrawnAlone(cells[1], 0, 1), RgbOf(NoiseAt(4, 1)));
   DrawGraphicCentred(100, 100, 2.5, 0.0, LoadGraphic(file.c_str(), 0), 1, 0);
   EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
   EXPECT_EQ(platform_control::CountScaledCopies(), copies + 1) << "drawn from the copy made ahead";
