@@ -942,6 +942,12 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
   const SDL_RendererFlip flip = mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   const double degrees = angle * 180.0 / std::numbers::pi;
   const std::vector<SDL_Texture*> stretched = StretchedCopies(*found, scale, angle, transparent, mirror);
+  // Square and unscaled at whole pixels, it covers exactly what DrawGraphic would.
+  const double left = x - found->width / 2.0;
+  const double top = y - found->height / 2.0;
+  if (exact && left == std::floor(left) && top == std::floor(top)) {
+    DropClearUnder(*found, static_cast<int>(left), static_cast<int>(top), transparent);
+  }
 
   platform_internal::ForEachTargetTile(reach, [&](float originX, float originY) {
     for (std::size_t i = 0; i < found->tiles.size(); ++i) {

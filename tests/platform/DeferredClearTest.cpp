@@ -100,4 +100,18 @@ TEST_F(DeferredClear, OpaqueCopyOverTheWholeWindowReplacesTheClear) {
   EXPECT_NE(read.At(0, 0), White);
 }
 
+TEST_F(DeferredClear, ACentredCopyReplacesTheClearOnlyWhereItCoversTheWindow) {
+  const int grey = OpaqueSurface(90, 90, 90);
+  WhiteThenClear();
+  DrawGraphicCentred(500, 270, 1.0, 0.0, grey, 0, 0);  // 20 columns short on the left
+  auto read = BackBufferPixels();
+  EXPECT_EQ(read.At(10, 270), 0u);
+  EXPECT_EQ(read.At(30, 270), 0x5A5A5Au);
+  WhiteThenClear();
+  DrawGraphicCentred(480, 270, 1.0, 0.0, grey, 0, 0);
+  read = BackBufferPixels();
+  EXPECT_EQ(read.At(0, 0), 0x5A5A5Au);
+  EXPECT_EQ(read.At(959, 539), 0x5A5A5Au);
+}
+
 }  // namespace
