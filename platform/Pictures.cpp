@@ -522,11 +522,16 @@ void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent
   SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
-// The tile's kept copy at the scale, at the size the renderer gives its scaled draw.
+// The size the renderer gives the tile's scaled draw.
+SDL_Point StretchedSize(const Tile& tile, double scale) {
+  return {static_cast<int>(static_cast<float>(tile.area.w * scale)),
+          static_cast<int>(static_cast<float>(tile.area.h * scale))};
+}
+
+// The tile's kept copy at the scale.
 SDL_Texture* StretchedCopy(const Tile& tile, double scale) {
-  return platform_internal::ScaledCopy(tile.texture.get(),
-                                       static_cast<int>(static_cast<float>(tile.area.w * scale)),
-                                       static_cast<int>(static_cast<float>(tile.area.h * scale)));
+  const SDL_Point size = StretchedSize(tile, scale);
+  return platform_internal::ScaledCopy(tile.texture.get(), size.x, size.y);
 }
 
 // A draw into the window scaled for a larger or smaller real window is stretched once more by
@@ -549,25 +554,24 @@ bool DrawnOneToOne() {
 }
 
 // For a picture drawn scaled and blended, square and unmirrored, the kept stretched copy of each
-// tile; none for every other draw. A draw area cuts the renderer's own stretch differently, so
-// draws through one are left to it.
+// tile (null where the renderer keeps none); empty for every other draw. A draw area cuts the
+// renderer's own stretch differently, so draws through one are left to it.
 std::vector<SDL_Texture*> StretchedCopies(const Picture& picture, double scale, double angle,
                                           int transparent, int mirror) {
-  std::vector<SDL_Texture*> stretched(picture.tiles.size(), nullptr);
   // A draw surface changes whenever it is drawn into: a copy of it would go stale.
   const bool blended = (transparent != 0 || picture.colourKeyed) && !picture.opaque;
   if (scale <= 0 || scale == 1.0 || angle != 0.0 || mirror != 0 || !blended ||
       picture.drawSurface || drawArea || !DrawnOneToOne()) {
-    return stretched;
+    return {};
   }
   std::size_t bytes = 0;
   for (const Tile& tile : picture.tiles) {
-    bytes += static_cast<std::size_t>(tile.area.w * scale + 1) * static_cast<std::size_t>(tile.area.h * scale + 1) * 4;
+    const SDL_Point size = StretchedSize(tile, scale);
+    bytes += static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4;
   }
-  if (bytes > platform_internal::KeptScaledCopyBytes / 2) return stretched;
-  for (std::size_t i = 0; i < picture.tiles.size(); ++i) {
-    stretched[i] = StretchedCopy(picture.tiles[i], scale);
-  }
+  if (bytes > platform_internal::KeptScaledCopyBytes / 2) return {};
+  std::vector<SDL_Texture*> stretched;
+  for (const Tile& tile : picture.tiles) stretched.push_back(StretchedCopy(tile, scale));
   return stretched;
 }
 
@@ -964,7 +968,7 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
                          static_cast<float>(centreY - height / 2), static_cast<float>(width),
                          static_cast<float>(height)};
       if (transparent == 0 && found->colourKeyed) FillBlackBeneath(to, cosine, sine);
-      if (stretched[i] != nullptr) {
+      if (!stretched.empty() && stretched[i] != nullptr) {
         const SDL_FRect atItsSize{to.x, to.y, static_cast<float>(static_cast<int>(to.w)),
                                   static_cast<float>(static_cast<int>(to.h))};
         SDL_RenderCopyF(Renderer(), stretched[i], nullptr, &atItsSize);
