@@ -31,9 +31,10 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t offset, const c
   return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, text, length) == 0;
 }
 
-// A chunk that claims more bytes than the file holds: libpng goes on reading past the end of the
-// bytes it was given for as long as the chunk claims, which can take it minutes.
-std::string PngChunkPastTheEnd(std::span<const std::uint8_t> bytes) {
+// A chunk that claims more bytes than the file holds, or a file that ends before its IEND chunk:
+// libpng goes on reading past the end of the bytes it was given, for as long as a chunk claims or
+// a header it never got says, which can take it minutes.
+std::string PngCutShort(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t Signature = 8;
   constexpr std::size_t LengthTypeAndCheck = 12;
   for (std::size_t offset = Signature; offset + 8 <= bytes.size();) {
@@ -44,16 +45,15 @@ std::string PngChunkPastTheEnd(std::span<const std::uint8_t> bytes) {
       return "cut short: its " + type + " chunk claims " + std::to_string(claimed) +
              " bytes, the file holds " + std::to_string(held < 4 ? 0 : held - 4);
     }
-    if (type == "IEND") break;
+    if (type == "IEND") return {};
     offset += LengthTypeAndCheck + claimed;
   }
-  return {};
+  return "cut short: it ends before its IEND chunk";
 }
 
 std::variant<PictureHeader, std::string> PngHeader(std::span<const std::uint8_t> bytes) {
   // Signature, then the IHDR chunk: length, type, width and height, big-endian.
   if (bytes.size() < 24 || !StartsWith(bytes, 12, "IHDR")) return "PNG without its IHDR header";
-  if (std::string problem = PngChunkPastTheEnd(bytes); !problem.empty()) return problem;
   return PictureHeader{PictureKind::Png, BigEndian32(bytes.data() + 16),
                        BigEndian32(bytes.data() + 20)};
 }
@@ -115,6 +115,9 @@ std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::
         size->width * size->height > MaxPicturePixels) {
       return "its header states " + std::to_string(size->width) + " x " +
              std::to_string(size->height) + " pixels, far larger than any picture the game draws";
+    }
+    if (size->kind == PictureKind::Png) {
+      if (std::string problem = PngCutShort(bytes); !problem.empty()) return problem;
     }
   }
   return header;

@@ -98,6 +98,17 @@ const std::vector<BadFile> Cases = {
        WriteBytes(folder.File(name), bytes);
        return folder.File(name);
      }, "chunk claims 1065289 bytes"},
+    // Found by the fuzzer: a valid header, a chunk of the wrong length, then two bytes of the next
+    // chunk's header. libpng read on past the end for minutes.
+    {"ends-in-a-header.png", Loader::Picture, [](const TestFolder& folder, const std::string& name) {
+       WriteBytes(folder.File(name),
+                  {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                   0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x64, 0x08, 0x06,
+                   0x00, 0x00, 0x00, 0x70, 0xe2, 0x95, 0x54, 0x00, 0x00, 0x00, 0x0f, 0x62, 0x4b,
+                   0x47, 0x44, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0xa0, 0xbd, 0xa7, 0x93, 0x00,
+                   0x00, 0x20, 0x00, 0x49, 0x7f, 0x44, 0xae, 0x42, 0x60, 0x82});
+       return folder.File(name);
+     }, "cut short: it ends before its IEND chunk"},
     {"bad-data.png", Loader::Picture, [](const TestFolder& folder, const std::string& name) {
        std::vector<std::uint8_t> bytes = ReadBytes(folder.WritePng(name, 64, 64, Noise(64, 64)));
        for (std::size_t i = 60; i < bytes.size() - 20; ++i) bytes[i] ^= 0x5A;
