@@ -3,9 +3,7 @@
 // Enter, and prints the longest gap between two presented frames from the last title frame to 120
 // frames into the dive, beside the median gap and the most thread CPU time between two presents
 // (on a busy machine a gap may be another process's time). Usage: gachadive_scene_change_gap [runs]
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "app/FrameLoop.h"
+#include "bench/PrivateXServer.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
@@ -30,31 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int TitleFrames = 120;
 constexpr int DiveFrames = 120;
-
-// Xvfb on a display number it picks itself; the server dies with this program.
-pid_t StartXvfb(std::string& displayName) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  const pid_t server = fork();
-  if (server == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int nowhere = open("/dev/null", O_WRONLY);
-    dup2(nowhere, STDOUT_FILENO);
-    dup2(nowhere, STDERR_FILENO);
-    close(pipeEnds[0]);
-    const std::string fd = std::to_string(pipeEnds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  std::string number;
-  char c = 0;
-  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(pipeEnds[0]);
-  displayName = ":" + number;
-  return number.empty() ? -1 : server;
-}
 
 struct Gap {
   double sincePresent = 0;  // ms from the previous present to this one
@@ -106,7 +80,7 @@ std::vector<Gap> GapsAcrossTheSceneChange() {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   std::string displayName;
-  const pid_t server = StartXvfb(displayName);
+  const pid_t server = StartXvfb("1280x720x24", displayName);
   if (server < 0) {
     std::fprintf(stderr, "gachadive_scene_change_gap: Xvfb did not start\n");
     return 1;

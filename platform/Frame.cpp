@@ -16,9 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/FramePicture.h"
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/WindowManager.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ struct WindowSettings {
 struct FrameState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  platform_internal::FramePicture picture;
   bool running = false;
   bool headless = false;
   bool paced = true;
@@ -52,6 +55,10 @@ struct FrameState {
   bool focused = false;
   bool everFocused = false;
   bool minimised = false;
+  // Full screen without a window manager: the window moved and sized over the display, and where
+  // it was before.
+  bool screenCovered = false;
+  SDL_Rect windowedPlace{};
   Clock::time_point nextPresent{};
 };
 
@@ -65,10 +72,34 @@ bool WantsHold() {
 }
 
 bool Fullscreen() {
-  return (SDL_GetWindowFlags(frame.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return frame.screenCovered ||
+         (SDL_GetWindowFlags(frame.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// A bare X server has nobody to carry out a request for full screen, yet SDL takes the display's
+// size for the window's: the picture would be drawn for the whole screen into the unchanged
+// window. There the window itself is moved and sized to cover the display.
+void CoverScreen(bool cover) {
+  if (cover) {
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(frame.window), &display) != 0) return;
+    SDL_GetWindowPosition(frame.window, &frame.windowedPlace.x, &frame.windowedPlace.y);
+    SDL_GetWindowSize(frame.window, &frame.windowedPlace.w, &frame.windowedPlace.h);
+    SDL_SetWindowPosition(frame.window, display.x, display.y);
+    SDL_SetWindowSize(frame.window, display.w, display.h);
+  } else {
+    SDL_SetWindowSize(frame.window, frame.windowedPlace.w, frame.windowedPlace.h);
+    SDL_SetWindowPosition(frame.window, frame.windowedPlace.x, frame.windowedPlace.y);
+  }
+  frame.screenCovered = cover;
 }
 
 void SetFullscreen(bool fullscreen) {
+  if (fullscreen == Fullscreen()) return;
+  if (frame.screenCovered || (fullscreen && !platform_internal::HasWindowManager(frame.window))) {
+    CoverScreen(fullscreen);
+    return;
+  }
   SDL_SetWindowFullscreen(frame.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
@@ -265,6 +296,9 @@ bool Running() { return frame.running; }
 SDL_Window* Window() { return frame.window; }
 SDL_Renderer* Renderer() { return frame.renderer; }
 bool HeadlessDevices() { return frame.headless; }
+SDL_Texture* FrameTexture() { return frame.picture.Texture(); }
+SDL_Point WindowToFrame(int x, int y) { return frame.picture.WindowToFrame(x, y); }
+SDL_Point FrameToWindow(int x, int y) { return frame.picture.FrameToWindow(x, y); }
 
 }  // namespace platform_internal
 
@@ -275,6 +309,23 @@ void UseHeadlessDevices() { frame.headless = true; }
 void SetFramePacing(bool paced) { frame.paced = paced; }
 
 bool WindowFullscreen() { return frame.window != nullptr && Fullscreen(); }
+
+void ResizeWindow(int width, int height) {
+  if (frame.window != nullptr) SDL_SetWindowSize(frame.window, width, height);
+}
+
+Pixels ReadWindowPixels() {
+  Pixels pixels;
+  if (!frame.running) return pixels;
+  SDL_SetRenderTarget(frame.renderer, nullptr);
+  SDL_GetRendererOutputSize(frame.renderer, &pixels.width, &pixels.height);
+  pixels.rgb.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
+  SDL_RenderReadPixels(frame.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.rgb.data(),
+                       pixels.width * 4);
+  for (std::uint32_t& pixel : pixels.rgb) pixel &= 0xFFFFFFu;
+  SDL_SetRenderTarget(frame.renderer, frame.picture.Texture());
+  return pixels;
+}
 
 }  // namespace platform_control
 
@@ -323,8 +374,12 @@ int StartPlatform() {
   frame.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   frame.renderer = frame.window != nullptr ? CreateRenderer(frame.window) : nullptr;
-  if (frame.renderer == nullptr || IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) {
+  if (frame.renderer == nullptr ||
+      !frame.picture.Create(frame.renderer, settings.width, settings.height,
+                            platform_internal::OpaqueTextureFormat()) ||
+      IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) {
     std::fprintf(stderr, "gachadive: cannot open the window: %s\n", SDL_GetError());
+    frame.picture.Destroy();
     if (frame.renderer != nullptr) SDL_DestroyRenderer(frame.renderer);
     if (frame.window != nullptr) SDL_DestroyWindow(frame.window);
     frame.renderer = nullptr;
@@ -332,13 +387,11 @@ int StartPlatform() {
     SDL_Quit();
     return -1;
   }
-  // The picture keeps its shape at any window size: scaled to fit, with bars at the sides or at
-  // top and bottom. SDL maps the pointer back to picture coordinates in the same step.
-  SDL_RenderSetLogicalSize(frame.renderer, settings.width, settings.height);
+  SDL_SetRenderTarget(frame.renderer, frame.picture.Texture());
   SDL_SetWindowMinimumSize(frame.window, settings.width / 2, settings.height / 2);
   frame.running = true;
   frame.closed = false;
-  frame.focused = frame.everFocused = frame.minimised = false;
+  frame.focused = frame.everFocused = frame.minimised = frame.screenCovered = false;
   frame.nextPresent = {};
   platform_internal::ResetInput();
   platform_internal::OpenAudio();
@@ -351,6 +404,7 @@ int EndPlatform() {
   platform_internal::ReleaseAllText();
   platform_internal::ReleaseAllPictures();
   platform_internal::ResetInput();
+  frame.picture.Destroy();
   SDL_DestroyRenderer(frame.renderer);
   SDL_DestroyWindow(frame.window);
   frame.renderer = nullptr;
@@ -364,9 +418,10 @@ int EndPlatform() {
 
 int PresentFrame() {
   if (!frame.running) return -1;
-  platform_internal::FinishPendingClear();
+  frame.picture.CopyIntoWindow();
   if (frame.paced) WaitForNextPresent();
   SDL_RenderPresent(frame.renderer);
+  SDL_SetRenderTarget(frame.renderer, frame.picture.Texture());
   platform_internal::AdvancePreparedFiles();
   platform_internal::ForgetUnusedText();
   return 0;

@@ -172,10 +172,12 @@ void HandleInputEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: SetKey(event.key.keysym.scancode, true); break;
     case SDL_KEYUP: SetKey(event.key.keysym.scancode, false); break;
-    case SDL_MOUSEMOTION:
-      input.mouseX = event.motion.x;
-      input.mouseY = event.motion.y;
+    case SDL_MOUSEMOTION: {
+      const SDL_Point inFrame = platform_internal::WindowToFrame(event.motion.x, event.motion.y);
+      input.mouseX = inFrame.x;
+      input.mouseY = inFrame.y;
       break;
+    }
     case SDL_MOUSEBUTTONDOWN: input.mouseButtons |= MouseBit(event.button.button); break;
     case SDL_MOUSEBUTTONUP: input.mouseButtons &= ~MouseBit(event.button.button); break;
     case SDL_MOUSEWHEEL: {
@@ -258,7 +260,8 @@ void PressKey(int scanCode, bool down) {
   Push(event);
 }
 
-// Sent without a window, the position is taken as it stands: already in the 960 x 540 area.
+// In window coordinates, as a real pointer's: mapped to the frame like them, which leaves it as it
+// stands in a window of the frame's size (as every headless window is).
 void MoveMouse(int x, int y) {
   SDL_Event event{};
   event.type = SDL_MOUSEMOTION;
@@ -311,11 +314,8 @@ int SetMousePosition(int x, int y) {
   input.mouseX = x;
   input.mouseY = y;
   if (platform_internal::Running() && !platform_internal::HeadlessDevices()) {
-    int windowX = x;
-    int windowY = y;
-    SDL_RenderLogicalToWindow(platform_internal::Renderer(), static_cast<float>(x),
-                              static_cast<float>(y), &windowX, &windowY);
-    SDL_WarpMouseInWindow(platform_internal::Window(), windowX, windowY);
+    const SDL_Point inWindow = platform_internal::FrameToWindow(x, y);
+    SDL_WarpMouseInWindow(platform_internal::Window(), inWindow.x, inWindow.y);
   }
   return 0;
 }

@@ -17,6 +17,11 @@ bool Running();
 SDL_Window* Window();
 SDL_Renderer* Renderer();
 bool HeadlessDevices();
+// The back buffer: the frame picture the scenes draw into, at the game's own size.
+SDL_Texture* FrameTexture();
+// Window coordinates of a pointer to frame pixels and back, through the frame's latest placement.
+SDL_Point WindowToFrame(int x, int y);
+SDL_Point FrameToWindow(int x, int y);
 
 // While one lives, standard error goes nowhere: for the drivers SDL tries that write pages of
 // their own when they fail (ALSA without a card, Wayland without a session). The game says in
@@ -43,10 +48,10 @@ inline int NewHandle() {
 void ReleaseAllPictures();
 // After each present: fills prepared pictures' textures for a few milliseconds.
 void AdvancePreparedFiles();
-// Clears the current draw target to black. The back buffer's clear waits for the frame's first
-// drawing, and is dropped when that is an opaque copy covering the whole window.
-void ClearTarget();
-void FinishPendingClear();  // before the back buffer is shown
+void ClearTarget();  // the whole current draw target to black
+// The format an opaque texture takes: the window's own where the renderer offers it, so that
+// copying it on is a plain memory copy.
+Uint32 OpaqueTextureFormat();
 // Runs draw for every texture of the current draw target that the area may touch, with that
 // texture bound as render target; (originX, originY) is where the texture's top-left corner sits
 // in target coordinates, so a draw subtracts it from its target coordinates.

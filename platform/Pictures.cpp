@@ -57,27 +57,22 @@ constexpr int LoadedTileWidth = 256;
 // Columns of a released surface cleared ahead each frame.
 constexpr int ClearBandWidth = 1024;
 
-SDL_Texture* boundTexture = nullptr;  // what the renderer draws into now; null is the window
-
 SDL_Renderer* Renderer() { return platform_internal::Renderer(); }
 
+// What the renderer draws into; the back buffer is the frame picture.
 void Bind(SDL_Texture* texture) {
-  if (texture == boundTexture) return;
-  SDL_SetRenderTarget(Renderer(), texture);
-  boundTexture = texture;
+  if (SDL_GetRenderTarget(Renderer()) != texture) SDL_SetRenderTarget(Renderer(), texture);
 }
 
-// The renderer reports the logical size of what it draws into: the window's only while bound to it.
 SDL_Point BackBufferSize() {
-  Bind(nullptr);
   SDL_Point size{};
-  SDL_RenderGetLogicalSize(Renderer(), &size.x, &size.y);
+  SDL_QueryTexture(platform_internal::FrameTexture(), nullptr, nullptr, &size.x, &size.y);
   return size;
 }
 
 void DestroyTexture(SDL_Texture* texture) {
   platform_internal::ForgetScaledCopiesOf(texture);
-  if (texture == boundTexture) Bind(nullptr);
+  if (SDL_GetRenderTarget(Renderer()) == texture) Bind(platform_internal::FrameTexture());
   SDL_DestroyTexture(texture);
 }
 
@@ -103,7 +98,6 @@ struct Picture {
 std::unordered_map<int, std::shared_ptr<Picture>> pictures;
 int drawTarget = BackBuffer;
 std::optional<SDL_Rect> drawArea;     // where drawing may reach in the target; none: everywhere
-bool backBufferClearPending = false;
 int forcedTextureLimit = 0;
 std::atomic<int> filesDecoded = 0;  // counted on the background thread too
 // Released draw surfaces, kept for the next one of the same size: a new 9600 x 540 texture costs
@@ -534,25 +528,6 @@ SDL_Texture* StretchedCopy(const Tile& tile, double scale) {
   return platform_internal::ScaledCopy(tile.texture.get(), size.x, size.y);
 }
 
-// A draw into the window scaled for a larger or smaller real window is stretched once more by
-// the renderer: a kept copy would be stretched twice.
-// In a window with bars the renderer clips to the picture area inside them, and a clip cuts its
-// stretch differently too.
-bool DrawnOneToOne() {
-  if (drawTarget != BackBuffer) return true;
-  Bind(nullptr);
-  float scaleX = 1;
-  float scaleY = 1;
-  SDL_RenderGetScale(Renderer(), &scaleX, &scaleY);
-  SDL_Rect viewport{};
-  SDL_RenderGetViewport(Renderer(), &viewport);
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(Renderer(), &width, &height);
-  return scaleX == 1 && scaleY == 1 && viewport.x == 0 && viewport.y == 0 &&
-         viewport.w == width && viewport.h == height;
-}
-
 // For a picture drawn scaled and blended, square and unmirrored, the kept stretched copy of each
 // tile (null where the renderer keeps none); empty for every other draw. A draw area cuts the
 // renderer's own stretch differently, so draws through one are left to it.
@@ -561,7 +536,7 @@ std::vector<SDL_Texture*> StretchedCopies(const Picture& picture, double scale, 
   // A draw surface changes whenever it is drawn into: a copy of it would go stale.
   const bool blended = (transparent != 0 || picture.colourKeyed) && !picture.opaque;
   if (scale <= 0 || scale == 1.0 || angle != 0.0 || mirror != 0 || !blended ||
-      picture.drawSurface || drawArea || !DrawnOneToOne()) {
+      picture.drawSurface || drawArea) {
     return {};
   }
   std::size_t bytes = 0;
@@ -675,16 +650,6 @@ void ClearEverywhereInTarget() {
                                        [](float, float) { SDL_RenderClear(Renderer()); });
 }
 
-// An opaque copy over the whole window leaves nothing of a clear before it.
-void DropClearUnder(const Picture& picture, int x, int y, int transparent) {
-  if (!backBufferClearPending || drawTarget != BackBuffer || drawArea) return;
-  if (transparent != 0 && !picture.opaque) return;
-  const SDL_Point window = BackBufferSize();
-  if (x <= 0 && y <= 0 && x + picture.width >= window.x && y + picture.height >= window.y) {
-    backBufferClearPending = false;
-  }
-}
-
 bool Overlaps(const SDL_FRect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -699,10 +664,8 @@ void ReleaseAllPictures() {
   pictures.clear();
   keptCuts.clear();
   spareSurfaces.clear();
-  backBufferClearPending = false;
   drawTarget = BackBuffer;
   drawArea.reset();
-  boundTexture = nullptr;
 }
 
 void AdvancePreparedFiles() {
@@ -724,34 +687,17 @@ void AdvancePreparedFiles() {
   AdvancePreparedScales(share);
 }
 
-void ClearTarget() {
-  if (drawTarget == BackBuffer && !drawArea) {
-    backBufferClearPending = true;
-  } else {
-    ClearEverywhereInTarget();
-  }
-}
+void ClearTarget() { ClearEverywhereInTarget(); }
 
-void FinishPendingClear() {
-  if (!backBufferClearPending) return;
-  const int target = drawTarget;
-  const std::optional<SDL_Rect> area = drawArea;
-  drawTarget = BackBuffer;
-  drawArea.reset();
-  backBufferClearPending = false;
-  ClearEverywhereInTarget();
-  drawTarget = target;
-  drawArea = area;
-}
+Uint32 OpaqueTextureFormat() { return SurfaceFormat(false); }
 
 void ForEachTargetTile(const SDL_FRect& area,
                        const std::function<void(float originX, float originY)>& draw) {
   if (!Running()) return;
-  if (drawTarget == BackBuffer) FinishPendingClear();
   if (drawArea && !Overlaps(area, *drawArea)) return;
   const Picture* target = drawTarget == BackBuffer ? nullptr : Find(drawTarget);
   if (target == nullptr) {
-    Bind(nullptr);
+    Bind(FrameTexture());
     SDL_RenderSetClipRect(Renderer(), drawArea ? &*drawArea : nullptr);
     draw(0, 0);
     return;
@@ -796,7 +742,6 @@ Size PictureSize(int picture) {
 Pixels ReadPixels(int handle) {
   Pixels pixels;
   if (!platform_internal::Running()) return pixels;
-  if (handle == BackBuffer) platform_internal::FinishPendingClear();
   const Picture* target = handle == BackBuffer ? nullptr : Find(handle);
   if (handle != BackBuffer && (target == nullptr || !target->drawSurface)) return pixels;
   std::vector<std::pair<SDL_Texture*, SDL_Rect>> parts;
@@ -804,7 +749,7 @@ Pixels ReadPixels(int handle) {
     const SDL_Point window = BackBufferSize();
     pixels.width = window.x;
     pixels.height = window.y;
-    parts.emplace_back(nullptr, SDL_Rect{0, 0, pixels.width, pixels.height});
+    parts.emplace_back(platform_internal::FrameTexture(), SDL_Rect{0, 0, pixels.width, pixels.height});
   } else {
     pixels.width = target->width;
     pixels.height = target->height;
@@ -916,7 +861,6 @@ int DrawGraphic(int x, int y, int picture, int transparent) {
   if (found == nullptr) return -1;
   const SDL_FRect area{static_cast<float>(x), static_cast<float>(y),
                        static_cast<float>(found->width), static_cast<float>(found->height)};
-  DropClearUnder(*found, x, y, transparent);
   platform_internal::ForEachTargetTile(area, [&](float originX, float originY) {
     for (const Tile& tile : found->tiles) {
       const SDL_Rect to{x + tile.area.x - static_cast<int>(originX),
@@ -946,12 +890,6 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
   const SDL_RendererFlip flip = mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   const double degrees = angle * 180.0 / std::numbers::pi;
   const std::vector<SDL_Texture*> stretched = StretchedCopies(*found, scale, angle, transparent, mirror);
-  // Square and unscaled at whole pixels, it covers exactly what DrawGraphic would.
-  const double left = x - found->width / 2.0;
-  const double top = y - found->height / 2.0;
-  if (exact && left == std::floor(left) && top == std::floor(top)) {
-    DropClearUnder(*found, static_cast<int>(left), static_cast<int>(top), transparent);
-  }
 
   platform_internal::ForEachTargetTile(reach, [&](float originX, float originY) {
     for (std::size_t i = 0; i < found->tiles.size(); ++i) {

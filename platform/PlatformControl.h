@@ -74,5 +74,9 @@ void SetVirtualPad(int pad, PadControl control, int value);
 void UnplugVirtualPad(int pad);
 
 bool WindowFullscreen();
+// The window's size in window coordinates, as a player or window manager would set it; and its
+// pixels as the latest PresentFrame showed them (the frame scaled in, bars around it).
+void ResizeWindow(int width, int height);
+Pixels ReadWindowPixels();
 
 }  // namespace platform_control

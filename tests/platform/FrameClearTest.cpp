@@ -1,5 +1,5 @@
-// The frame's clear of the back buffer waits for the first drawing and is left out only when an
-// opaque copy covers the whole window: whatever else happens, the frame looks cleared.
+// Whatever the frame draws after its clear, and whatever was drawn into surfaces in between, the
+// frame looks cleared: nothing of the previous frame shows through.
 #include <gtest/gtest.h>
 
 #include "support/HeadlessPlatform.h"
@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t White = 0xFFFFFF;
 
-class DeferredClear : public HeadlessPlatform {
+class FrameClear : public HeadlessPlatform {
  protected:
   void SetUp() override {
     HeadlessPlatform::SetUp();
@@ -38,7 +38,7 @@ class DeferredClear : public HeadlessPlatform {
   int halfSea = 0;
 };
 
-TEST_F(DeferredClear, ReadingOrShowingTheFrameClearsIt) {
+TEST_F(FrameClear, ReadingOrShowingTheFrameClearsIt) {
   WhiteThenClear();
   EXPECT_EQ(BackBufferPixels().At(480, 270), 0u);
   WhiteThenClear();
@@ -46,7 +46,7 @@ TEST_F(DeferredClear, ReadingOrShowingTheFrameClearsIt) {
   EXPECT_EQ(BackBufferPixels().At(480, 270), 0u) << "the frame shown was the cleared one";
 }
 
-TEST_F(DeferredClear, DrawingThatLeavesPartsUncoveredClearsFirst) {
+TEST_F(FrameClear, DrawingThatLeavesPartsUncoveredClearsFirst) {
   const int red = OpaqueSurface(255, 0, 0);
   WhiteThenClear();
   DrawGraphic(480, 0, red, 0);  // the right half only
@@ -67,7 +67,7 @@ TEST_F(DeferredClear, DrawingThatLeavesPartsUncoveredClearsFirst) {
 
 // Right after drawing into a surface smaller than the window, a copy that covers only that
 // surface's size must not pass for one covering the window, and reading the frame reads all of it.
-TEST_F(DeferredClear, ASmallSurfaceDrawnIntoLastIsNotTakenForTheWindow) {
+TEST_F(FrameClear, ASmallSurfaceDrawnIntoLastIsNotTakenForTheWindow) {
   const int small = MakeDrawSurface(64, 64, 0);
   WhiteThenClear();
   SetDrawTarget(small);
@@ -81,7 +81,7 @@ TEST_F(DeferredClear, ASmallSurfaceDrawnIntoLastIsNotTakenForTheWindow) {
   EXPECT_EQ(read.At(480, 270), 0u) << "the frame's clear was left out";
 }
 
-TEST_F(DeferredClear, ATransparentPictureOverTheWholeWindowBlendsOverBlack) {
+TEST_F(FrameClear, ATransparentPictureOverTheWholeWindowBlendsOverBlack) {
   WhiteThenClear();
   DrawGraphic(0, 0, halfSea, 1);
   const std::uint32_t pixel = BackBufferPixels().At(480, 270);
@@ -89,7 +89,7 @@ TEST_F(DeferredClear, ATransparentPictureOverTheWholeWindowBlendsOverBlack) {
   EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 128, 2);
 }
 
-TEST_F(DeferredClear, OpaqueCopyOverTheWholeWindowReplacesTheClear) {
+TEST_F(FrameClear, OpaqueCopyOverTheWholeWindowReplacesTheClear) {
   const int grey = OpaqueSurface(90, 90, 90);
   WhiteThenClear();
   DrawGraphic(0, 0, grey, 0);
@@ -100,7 +100,7 @@ TEST_F(DeferredClear, OpaqueCopyOverTheWholeWindowReplacesTheClear) {
   EXPECT_NE(read.At(0, 0), White);
 }
 
-TEST_F(DeferredClear, ACentredCopyReplacesTheClearOnlyWhereItCoversTheWindow) {
+TEST_F(FrameClear, ACentredCopyReplacesTheClearOnlyWhereItCoversTheWindow) {
   const int grey = OpaqueSurface(90, 90, 90);
   WhiteThenClear();
   DrawGraphicCentred(500, 270, 1.0, 0.0, grey, 0, 0);  // 20 columns short on the left

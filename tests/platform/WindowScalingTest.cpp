@@ -1,0 +1,133 @@
+// The window shows the 960 x 540 frame the scenes drew, whatever the window's size: scaled with its
+// shape kept and centred, sharp at whole multiples, black everywhere else; and the pointer is
+// mapped through the same placement.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "support/HeadlessPlatform.h"
+
+namespace {
+
+using WindowScaling = HeadlessPlatform;
+
+struct Area {
+  int x, y, width, height;
+};
+
+struct SizeCase {
+  int windowWidth, windowHeight;
+  Area frame;  // where the frame lies in the window
+  bool sharp;  // a whole multiple: every window pixel is exactly one frame pixel
+};
+
+const SizeCase Sizes[] = {
+    {960, 540, {0, 0, 960, 540}, true},
+    {1920, 1080, {0, 0, 1920, 1080}, true},  // full screen on 1080p
+    {2880, 1620, {0, 0, 2880, 1620}, true},  // the first window on a 4K screen
+    {1920, 1200, {0, 60, 1920, 1080}, true},
+    {2000, 1200, {0, 37, 2000, 1125}, false},
+    {1366, 768, {0, 0, 1365, 768}, false},
+    {500, 900, {0, 309, 500, 281}, false},
+    {1700, 1000, {0, 22, 1700, 956}, false},
+};
+
+// A frame of coloured blocks 60 pixels wide, so that a scaled pixel in a block's middle can only
+// take that block's colour, and a white line along every edge.
+std::uint32_t BlockColour(int x, int y) {
+  return static_cast<std::uint32_t>((x / 60 * 37 % 256) << 16 | (y / 60 * 71 % 256) << 8 | 0x80);
+}
+
+void DrawBlocks() {
+  for (int y = 0; y < 540; y += 60) {
+    for (int x = 0; x < 960; x += 60) {
+      const std::uint32_t colour = BlockColour(x, y);
+      DrawRectangle(x, y, x + 60, y + 60,
+                    MakeColour(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF), 1);
+    }
+  }
+  DrawRectangle(0, 0, 960, 540, MakeColour(255, 255, 255), 0);
+}
+
+bool InBlockMiddle(int frameCoordinate) {
+  const int within = frameCoordinate % 60;
+  return within > 4 && within < 56;
+}
+
+TEST_F(WindowScaling, EverySizeShowsTheFrameScaledWithItsShapeAndBlackBarsAround) {
+  for (const SizeCase& size : Sizes) {
+    SCOPED_TRACE(testing::Message() << size.windowWidth << " x " << size.windowHeight);
+    platform_control::ResizeWindow(size.windowWidth, size.windowHeight);
+    // Something stale on the bars first: a frame at another size leaves its picture there.
+    platform_control::ResizeWindow(size.windowWidth, size.windowHeight);
+    ClearDrawTarget();
+    DrawBlocks();
+    const platform_control::Pixels frame = BackBufferPixels();
+    ASSERT_EQ(PresentFrame(), 0);
+    const platform_control::Pixels window = platform_control::ReadWindowPixels();
+    ASSERT_EQ(window.width, size.windowWidth);
+    ASSERT_EQ(window.height, size.windowHeight);
+
+    int wrong = 0;
+    int checked = 0;
+    for (int y = 0; y < window.height; ++y) {
+      for (int x = 0; x < window.width; ++x) {
+        const Area& area = size.frame;
+        const bool inside = x >= area.x && x < area.x + area.width && y >= area.y &&
+                            y < area.y + area.height;
+        if (!inside) {
+          wrong += window.At(x, y) != 0;
+          ++checked;
+          continue;
+        }
+        const int frameX = (x - area.x) * 960 / area.width;
+        const int frameY = (y - area.y) * 540 / area.height;
+        if (size.sharp) {
+          wrong += window.At(x, y) != frame.At(frameX, frameY);
+          ++checked;
+        } else if (InBlockMiddle(frameX) && InBlockMiddle(frameY)) {
+          wrong += window.At(x, y) != BlockColour(frameX, frameY);
+          ++checked;
+        }
+      }
+    }
+    EXPECT_GT(checked, size.windowWidth * size.windowHeight / 2);
+    EXPECT_EQ(wrong, 0) << "pixels that are not the frame's or black";
+    // The frame's white border reaches the picture's edges in every size.
+    const Area& area = size.frame;
+    EXPECT_NE(window.At(area.x, area.y + area.height / 2), 0u);
+    EXPECT_NE(window.At(area.x + area.width - 1, area.y + area.height / 2), 0u);
+  }
+}
+
+TEST_F(WindowScaling, ThePointerIsMappedThroughTheSamePlacement) {
+  struct Case {
+    int windowWidth, windowHeight;
+    int pointerX, pointerY;
+    int frameX, frameY;
+  };
+  const Case cases[] = {
+      {960, 540, 100, 200, 100, 200},
+      {1920, 1080, 201, 401, 100, 200},
+      {2880, 1620, 0, 1619, 0, 539},
+      {500, 900, 250, 309 + 140, 480, 269},
+      {500, 900, 250, 100, 480, -402},  // on the bar above: outside the frame, not clamped
+      {1700, 1000, 850, 22, 480, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windowWidth << " x " << c.windowHeight << " at "
+                                    << c.pointerX << ", " << c.pointerY);
+    platform_control::ResizeWindow(c.windowWidth, c.windowHeight);
+    ASSERT_EQ(PresentFrame(), 0);
+    platform_control::MoveMouse(c.pointerX, c.pointerY);
+    ASSERT_EQ(PumpMessages(), 0);
+    int x = 0;
+    int y = 0;
+    GetMousePosition(&x, &y);
+    EXPECT_NEAR(x, c.frameX, 1);
+    EXPECT_NEAR(y, c.frameY, 1);
+  }
+}
+
+}  // namespace
