@@ -3,12 +3,8 @@
 #include <SDL_ttf.h>
 #include <fcntl.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -239,30 +235,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return renderer;
 }
 
-// Memory fresh from the system is faulted in a page at a time as it is first written, which costs
-// more than the drawing it is for: a new 960 x 540 texture takes a millisecond that way. So freed
-// memory stays with the allocator for the next frame, and the room the scenes' textures take is
-// faulted in once, at start-up.
-void KeepFreedMemory() {
-#ifdef __GLIBC__
-  constexpr std::size_t Block = 32u << 20;  // the largest that glibc keeps in its heap
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(Block));
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * Block));
-  static bool reserved = false;
-  if (reserved) return;
-  reserved = true;
-  // The stage surface and every scene's pictures: about 60 MB.
-  constexpr std::size_t RoomBlocks = 4;
-  std::array<volatile char*, RoomBlocks> room{};
-  for (auto& block : room) {
-    block = static_cast<volatile char*>(std::malloc(Block / 2));
-    if (block == nullptr) break;
-    for (std::size_t page = 0; page < Block / 2; page += 4096) block[page] = 0;
-  }
-  for (auto* block : room) std::free(const_cast<char*>(block));
-#endif
-}
-
 void WaitForNextPresent() {
   const auto now = Clock::now();
   if (frame.nextPresent == Clock::time_point{} || now - frame.nextPresent > CatchUpLimit) {
@@ -352,7 +324,6 @@ int SetWindowedMode(int windowed) {
 
 int StartPlatform() {
   if (frame.running) return -1;
-  KeepFreedMemory();
   if (frame.headless) {
     // Set at every start: SDL_Quit forgets hints. Headless means headless: these win over
     // SDL_VIDEODRIVER, SDL_AUDIODRIVER and SDL_RENDER_DRIVER in the environment.

@@ -191,6 +191,195 @@ TEST(RealWindow, AScaledWindowKeepsThePictureShapeAndItsButtonsTakeClicks) {
   EXPECT_EQ(*exitCode, 0);
 }
 
+// Title and dive pictures whose every pixel tells where it is: blocks of 60 x 60 in colours
+// that differ from block to block, so that a scaled window pixel in a block's middle can only be
+// that block's colour; and a diver whose front half is magenta and whose back half is yellow.
+std::uint32_t BlockRgb(int x, int y) {
+  return static_cast<std::uint32_t>((x / 60 * 37 % 256) << 16 | (y / 60 * 71 % 256) << 8 | 0x80);
+}
+
+std::vector<Rgba> Blocks(int width, int height) {
+  std::vector<Rgba> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t rgb = BlockRgb(x, y);
+      pixels.push_back({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb), 255});
+    }
+  }
+  return pixels;
+}
+
+constexpr std::uint32_t DiverBackRgb = 0xFFFF00;
+
+void WriteScalingFiles(const TestFolder& folder) {
+  folder.WritePng("Graph/title.png", 960, 540, Blocks(960, 540));
+  folder.WritePng("Graph/back.png", 9600, 540, Filled(9600, 540, {0, 0, 64, 255}));
+  // Two cells of 64 x 64 drawn facing left, as the game's art is: the front is the left half.
+  std::vector<Rgba> diver;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      diver.push_back(x % 64 < 32 ? Rgba{255, 0, 255, 255} : Rgba{255, 255, 0, 255});
+    }
+  }
+  folder.WritePng("Graph/bikini.png", 128, 64, diver);
+}
+
+// Where a window of the size shows the 960 x 540 frame: as large as fits, centred.
+struct Placement {
+  double left, top, scale;
+};
+
+Placement PlaceIn(int width, int height) {
+  const double scale = std::min(width / 960.0, height / 540.0);
+  return {(width - std::lround(960 * scale)) / 2.0, (height - std::lround(540 * scale)) / 2.0, scale};
+}
+
+bool InBlockMiddle(double frameCoordinate) {
+  const double within = std::fmod(frameCoordinate, 60.0);
+  return within > 5 && within < 55;
+}
+
+// Window pixels that are neither the title's blocks where the frame lies (away from the prompt
+// and from block edges) nor black on the bars; -1 for a window of another size.
+int WrongTitlePixels(const WindowPicture& p, int width, int height) {
+  if (p.width != width || p.height != height) return -1;
+  const Placement at = PlaceIn(width, height);
+  int wrong = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const double frameX = (x - at.left) / at.scale;
+      const double frameY = (y - at.top) / at.scale;
+      const bool onBar = frameX < -1 || frameX > 961 || frameY < -1 || frameY > 541;
+      if (onBar) {
+        wrong += p.At(x, y) != 0;
+      } else if (frameY < 460 && InBlockMiddle(frameX) && InBlockMiddle(frameY)) {
+        wrong += p.At(x, y) != BlockRgb(static_cast<int>(frameX), static_cast<int>(frameY));
+      }
+    }
+  }
+  return wrong;
+}
+
+// The middle row of the diver's pixels, and where her front and back halves lie across.
+struct DiverSeen {
+  int pixels = 0;
+  double middleY = 0;
+  double frontX = 0;
+  double backX = 0;
+};
+
+DiverSeen LookForDiver(const WindowPicture& p) {
+  DiverSeen seen;
+  double sumY = 0;
+  double sumFront = 0;
+  double sumBack = 0;
+  int front = 0;
+  int back = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint32_t rgb = p.At(x, y);
+      if (rgb != DiverRgb && rgb != DiverBackRgb) continue;
+      ++seen.pixels;
+      sumY += y;
+      (rgb == DiverRgb ? sumFront : sumBack) += x;
+      ++(rgb == DiverRgb ? front : back);
+    }
+  }
+  if (front == 0 || back == 0) return {};
+  seen.middleY = sumY / seen.pixels;
+  seen.frontX = sumFront / front;
+  seen.backX = sumBack / back;
+  return seen;
+}
+
+// At every size a player gives the window, it shows the frame a 960 x 540 window shows, scaled
+// with its shape kept and black bars around; the diver stands where the frame has her, facing
+// either way.
+TEST(RealWindow, EveryWindowSizeShowsTheSameFrameScaledWithBlackBars) {
+  TestFolder folder;
+  WriteScalingFiles(folder);
+  RealWindowGame game;
+  std::string why;
+  GameLaunch launch;
+  launch.screen = "2100x1100x24";
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  // Resized only once the game shows its first frames at the size it opened with.
+  game.GrabUntil([](const WindowPicture& p) { return WrongTitlePixels(p, 960, 540) == 0; });
+  const std::pair<int, int> sizes[] = {{1920, 1080}, {1366, 768}, {500, 900}, {1700, 1000}};
+  for (const auto& [width, height] : sizes) {
+    game.Resize(width, height);
+    const WindowPicture title = game.GrabUntil(
+        [&](const WindowPicture& p) { return WrongTitlePixels(p, width, height) == 0; });
+    EXPECT_EQ(WrongTitlePixels(title, width, height), 0) << width << " x " << height;
+  }
+
+  // The dive in the tall window, then in the wide one. Down held takes the diver to the sea bed,
+  // where she rests centred on frame row 508; Left turns her, Right turns her back.
+  game.PressKey(XK_Return, true);
+  game.GrabUntil([](const WindowPicture& p) { return LookForDiver(p).pixels > 0; });
+  game.PressKey(XK_Return, false);
+  game.PressKey(XK_Down, true);
+  for (const auto& [width, height] : {std::pair{500, 900}, std::pair{1700, 1000}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    game.Resize(width, height);
+    const Placement at = PlaceIn(width, height);
+    const double restingY = at.top + 508 * at.scale;
+    auto resting = [&](bool facingRight) {
+      return [&, facingRight](const WindowPicture& p) {
+        const DiverSeen diver = LookForDiver(p);
+        return p.width == width && diver.pixels > 0 && (diver.frontX > diver.backX) == facingRight &&
+               std::abs(diver.middleY - restingY) <= 2 + 2 * at.scale;
+      };
+    };
+    auto seen = [](const WindowPicture& p) {
+      const DiverSeen diver = LookForDiver(p);
+      return testing::Message() << "window " << p.width << " x " << p.height << ", diver of "
+                                << diver.pixels << " pixels at row " << diver.middleY;
+    };
+    const WindowPicture right = game.GrabUntil(resting(true));
+    EXPECT_TRUE(resting(true)(right)) << "facing right, on the sea bed: " << seen(right);
+    game.PressKey(XK_Left, true);
+    const WindowPicture left = game.GrabUntil(resting(false));
+    EXPECT_TRUE(resting(false)(left)) << "facing left, on the sea bed: " << seen(left);
+    game.PressKey(XK_Left, false);
+    game.PressKey(XK_Right, true);
+    game.GrabUntil(resting(true));
+    game.PressKey(XK_Right, false);
+  }
+  game.PressKey(XK_Down, false);
+  game.CloseWindow();
+  EXPECT_EQ(game.WaitForExit(20s), std::optional<int>(0));
+}
+
+// With no window manager, as on a kiosk, F11 makes the window cover the screen and shows the frame
+// scaled to it; F11 again brings the window back as it was.
+TEST(RealWindow, FullScreenOnABareXServerCoversTheScreenAndComesBack) {
+  TestFolder folder;
+  WriteScalingFiles(folder);
+  RealWindowGame game;
+  std::string why;
+  GameLaunch launch;
+  launch.screen = "1366x768x24";
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  ASSERT_EQ(WrongTitlePixels(game.GrabUntil([](const WindowPicture& p) {
+              return WrongTitlePixels(p, 960, 540) == 0;
+            }),
+                             960, 540),
+            0);
+  for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{960, 540}}) {
+    game.PressKey(XK_F11, true);
+    game.PressKey(XK_F11, false);
+    const WindowPicture shown = game.GrabUntil(
+        [&](const WindowPicture& p) { return WrongTitlePixels(p, width, height) == 0; });
+    EXPECT_EQ(WrongTitlePixels(shown, width, height), 0) << width << " x " << height;
+  }
+  game.CloseWindow();
+  EXPECT_EQ(game.WaitForExit(20s), std::optional<int>(0));
+}
+
 // The last tenth of a second the game's sound device was given, read from SDL's "disk" driver,
 // which writes what it plays to a file at the pace of a real card: true when it is all silence.
 std::optional<bool> LastTenthSilent(const std::string& file) {
