@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "platform/DataFiles.h"
 #include "platform/PlatformControl.h"
@@ -54,14 +53,7 @@ GameFile FindGameFile(const char* gamePath) {
   std::string problem;
   std::optional<FileStamp> stamp = StampOf(path, problem);
   if (!stamp) return {{}, std::nullopt, problem};
-  if (!Settled(*stamp)) {
-    stamp.reset();
-  } else {
-    // Two names for one file (relative or absolute, through a link) keep one decoding.
-    std::error_code failed;
-    const std::filesystem::path canonical = std::filesystem::canonical(path, failed);
-    if (!failed) stamp->path = canonical.string();
-  }
+  if (!Settled(*stamp)) stamp.reset();
   return {std::move(path), std::move(stamp), {}};
 }
 

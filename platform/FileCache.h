@@ -1,7 +1,7 @@
 // Decoded files kept by the file that was read: a game path is resolved once through the data
-// lookup, and what it decodes to is remembered under the file found there (its path and stamp),
-// so two names for one file share a decoding and one name never stands for two files. Pictures
-// and sounds keep theirs the same way, within a byte budget each.
+// lookup, and what it decodes to is remembered under the file found there (its stamp), so two
+// names for one file share a decoding and one name never stands for two files. Pictures and
+// sounds keep theirs the same way, within a byte budget each.
 #pragma once
 
 #include <compare>
@@ -10,17 +10,28 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace platform_internal {
 
+// The file as it is now: which file (device and inode) and which contents (size and times).
+// Stamps compare by those alone, so every name of one file gives the same stamp; its path is
+// where it was found, to read it and to name it.
 struct FileStamp {
-  std::string path;  // canonical: the file however it was named
+  std::string path;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t modifiedNs = 0;
   std::int64_t changedNs = 0;
-  auto operator<=>(const FileStamp&) const = default;
+
+  auto Identity() const { return std::tie(device, inode, size, modifiedNs, changedNs); }
+  friend bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.Identity() == b.Identity();
+  }
+  friend auto operator<=>(const FileStamp& a, const FileStamp& b) {
+    return a.Identity() <=> b.Identity();
+  }
 };
 
 // A game file ("./Graph/title.png") where the data lookup found it. A file changed in the last two
