@@ -3,7 +3,9 @@
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
+#include "scenes/SceneFiles.h"
 #include "scenes/SoundEffects.h"
+#include "scenes/StageLayout.h"
 
 bool SetUpPlatform(bool windowed) {
   SetWindowCaption("");
@@ -15,6 +17,9 @@ bool SetUpPlatform(bool windowed) {
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
   sound_effects::Load();
+  // Decoded while the title is shown: the dive, the gacha and the ending start without a pause.
+  PrepareSceneFiles(LaterScenesFiles);
+  PrepareDrawSurface(stage_layout::Width, stage_layout::Height);  // the dive draws its stage there
   return started;
 }
 

@@ -2,24 +2,26 @@
 
 #include "platform/PlatformControl.h"
 
+#ifndef GACHADIVE_NO_THREADS
 #include <SDL.h>
-#include <sys/stat.h>
 
-#include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#endif
 
 namespace platform_internal {
 namespace {
 
-std::int64_t settleNs = 2'000'000'000;
+#ifdef GACHADIVE_NO_THREADS
+constexpr bool ThreadsBuiltIn = false;
+#else
+constexpr bool ThreadsBuiltIn = true;
+#endif
 
-std::int64_t Nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
+bool decodeAhead = ThreadsBuiltIn;
 
+#ifndef GACHADIVE_NO_THREADS
 struct Worker {
   std::mutex guard;
   std::condition_variable wake;
@@ -48,24 +50,17 @@ int WorkUntilStopped(void*) {
     job();
   }
 }
+#endif
 
 }  // namespace
 
-std::optional<FileStamp> SettledStampOf(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const std::int64_t lastChange = std::max(Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim));
-  if (Nanoseconds(now) - lastChange < settleNs) return std::nullopt;
-  return FileStamp{path,
-                   static_cast<std::uint64_t>(status.st_dev),
-                   static_cast<std::uint64_t>(status.st_ino),
-                   static_cast<std::int64_t>(status.st_size),
-                   Nanoseconds(status.st_mtim),
-                   Nanoseconds(status.st_ctim)};
-}
+bool DecodingAhead() { return decodeAhead; }
 
+#ifdef GACHADIVE_NO_THREADS
+void RunInBackground(std::function<void()> job) { job(); }
+
+void StopBackgroundWork() {}
+#else
 void RunInBackground(std::function<void()> job) {
   {
     const std::lock_guard lock(worker.guard);
@@ -92,13 +87,14 @@ void StopBackgroundWork() {
   if (worker.thread != nullptr) SDL_WaitThread(worker.thread, nullptr);
   worker.thread = nullptr;
 }
+#endif
 
 }  // namespace platform_internal
 
 namespace platform_control {
 
-void SetFileSettleTime(int milliseconds) {
-  platform_internal::settleNs = static_cast<std::int64_t>(std::max(milliseconds, 0)) * 1'000'000;
+void DecodeAhead(bool ahead) {
+  platform_internal::decodeAhead = ahead && platform_internal::ThreadsBuiltIn;
 }
 
 }  // namespace platform_control

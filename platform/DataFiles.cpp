@@ -4,18 +4,18 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <optional>
 #include <string_view>
+
+#include "platform/FileChecks.h"
 
 namespace {
 
 constexpr std::string_view InstalledDataFolder = "../share/gachadive/";
 
 bool searchBeyond = false;
-std::set<std::string> reported;
 
 std::string AsFolder(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -41,6 +41,21 @@ std::string BasePath() {
   std::string path = base;
   SDL_free(base);
   return path;
+}
+
+// The folders to search, worked out again only when $GACHADIVE_DATA_DIR changes: finding the
+// executable's folder and whether it lies in the build tree takes many file-system calls, and
+// every load of a file asks.
+const std::vector<std::string>& SearchFolders() {
+  static std::optional<std::string> dataDirSeen;
+  static std::vector<std::string> folders;
+  const char* dataDir = std::getenv("GACHADIVE_DATA_DIR");
+  const std::string dataDirNow = dataDir == nullptr ? "" : dataDir;
+  if (dataDirSeen != dataDirNow) {
+    folders = platform_internal::DataFolders(dataDir, BasePath().c_str(), GACHADIVE_BUILD_TREE);
+    dataDirSeen = dataDirNow;
+  }
+  return folders;
 }
 
 }  // namespace
@@ -69,9 +84,7 @@ std::string FindDataFile(const char* path) {
   if (relative.starts_with("./")) relative.remove_prefix(2);
   const bool searchable = searchBeyond && !relative.starts_with("/");
   const std::vector<std::string> folders =
-      searchable ? DataFolders(std::getenv("GACHADIVE_DATA_DIR"), BasePath().c_str(),
-                               GACHADIVE_BUILD_TREE)
-                 : std::vector<std::string>{""};
+      searchable ? SearchFolders() : std::vector<std::string>{""};
   std::string tried;
   for (const std::string& folder : folders) {
     const std::string candidate = folder.empty() ? std::string(path) : folder + std::string(relative);
@@ -82,10 +95,7 @@ std::string FindDataFile(const char* path) {
   }
   // Only the game says so: the scripted runner and the tests work in folders that lack files on
   // purpose, and the runner's standard error is for its own errors.
-  if (searchBeyond && reported.insert(path).second) {
-    std::fprintf(stderr, "gachadive: %s not found (looked at %s); playing on without it\n", path,
-                 tried.c_str());
-  }
+  if (searchBeyond) platform_internal::ReportMissingFile(path, tried);
   return path;
 }
 

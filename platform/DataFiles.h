@@ -17,9 +17,10 @@ namespace platform_internal {
 std::vector<std::string> DataFolders(const char* dataDirVariable, const char* basePath,
                                      const char* buildTree);
 
-// The path to open for a game file: the first place that has it. A file found nowhere is given
-// back as it was named, for the loader to fail on; the game (searching beyond the working folder)
-// also names it on standard error once, with every place tried.
+// The path to open for a game file: the first place that has it as a regular file. A file found
+// nowhere is given back as it was named, for the loader to fail on; the game (searching beyond the
+// working folder) also names it on standard error, with every place tried, and the loader then
+// says nothing more of it.
 std::string FindDataFile(const char* path);
 
 }  // namespace platform_internal

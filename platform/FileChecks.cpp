@@ -143,12 +143,24 @@ std::string CheckWave(std::span<const std::uint8_t> bytes) {
   return "no sound data";
 }
 
-void ReportUnusableFile(const std::string& path, const std::string& reason) {
+// True the first time a file is named, from whichever thread: files are decoded on the
+// background thread too.
+bool FirstReportOf(const std::string& path) {
   static std::mutex guard;
   static std::set<std::string> reported;
   const std::lock_guard lock(guard);
-  if (!reported.insert(path).second) return;
+  return reported.insert(path).second;
+}
+
+void ReportUnusableFile(const std::string& path, const std::string& reason) {
+  if (!FirstReportOf(path)) return;
   std::fprintf(stderr, "gachadive: cannot use %s: %s\n", path.c_str(), reason.c_str());
+}
+
+void ReportMissingFile(const std::string& path, const std::string& placesTried) {
+  if (!FirstReportOf(path)) return;
+  std::fprintf(stderr, "gachadive: %s not found (looked at %s); playing on without it\n",
+               path.c_str(), placesTried.c_str());
 }
 
 }  // namespace platform_internal

@@ -35,7 +35,10 @@ std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::
 // claim.
 std::string CheckWave(std::span<const std::uint8_t> bytes);
 
-// Names the file and the reason on standard error, once per file for the whole run.
+// Names the file and the reason on standard error, once per file for the whole run: a file
+// reported by either call is not named again by the other.
 void ReportUnusableFile(const std::string& path, const std::string& reason);
+// A game file found nowhere, with every place it was looked for.
+void ReportMissingFile(const std::string& path, const std::string& placesTried);
 
 }  // namespace platform_internal

@@ -1,15 +1,13 @@
 #include "platform/FileDecoding.h"
 
-#include "platform/DataFiles.h"
-
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <variant>
 
 #include "platform/FileChecks.h"
+#include "platform/RegularFiles.h"
 
 namespace platform_internal {
 namespace {
@@ -135,22 +133,19 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
   return decoded;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& gamePath, std::uintmax_t limit,
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t limit,
                                         std::string& problem) {
-  const std::string path = FindDataFile(gamePath.c_str());
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) {
-    problem = error.message();
-    return {};
-  }
+  const FileOwner file = OpenRegularFile(path, problem);
+  if (!file) return {};
+  struct stat status {};
+  fstat(fileno(file.get()), &status);
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
   if (size > limit) {
     problem = std::to_string(size) + " bytes, far larger than any file the game uses";
     return {};
   }
   std::vector<std::uint8_t> bytes(size);
-  std::ifstream file(path, std::ios::binary);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     problem = "cannot be read";
     return {};
   }

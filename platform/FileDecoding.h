@@ -33,8 +33,8 @@ struct DecodedSound {
 
 DecodedSound DecodeSound(std::span<const std::uint8_t> bytes);
 
-// The whole file, or empty with the reason in problem. Refuses a file larger than limit bytes
-// before reading it.
+// The whole file (a path the data lookup found), or empty with the reason in problem. Refuses
+// anything but a regular file, and a file larger than limit bytes, before reading it.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t limit,
                                         std::string& problem);
 

@@ -5,6 +5,8 @@
 // nothing does nothing (returning -1 where it returns a status).
 #pragma once
 
+#include <span>
+
 // ---- Frame ----------------------------------------------------------------------------------
 // The game's drawing area, in window pixels with the origin at the top left.
 constexpr int WindowWidth = 960;
@@ -96,6 +98,40 @@ int PlaySoundHandle(int sound, int playType, int fromStart);
 int StopSoundHandle(int sound);
 int ReleaseSound(int sound);  // stops it and frees it; the handle then names nothing
 int PrepareSoundFile(const char* path);  // decodes it in the background; 0, or -1 for a missing file
+
+// ---- Files prepared ahead ------------------------------------------------------------------
+// A picture file as a scene loads it, with the size the scene draws it at (0: any).
+struct PictureFile {
+  const char* path;
+  int width;
+  int height;
+};
+// A picture file cut into cells, as LoadGraphicCells cuts it.
+struct CellsFile {
+  const char* path;
+  int total;
+  int columns;
+  int rows;
+  int cellWidth;
+  int cellHeight;
+};
+// A picture file that is also drawn at this scale (as for PrepareScaledGraphic).
+struct ScaledPictureFile {
+  const char* path;
+  double scale;
+};
+// The files one scene loads.
+struct SceneFilesToPrepare {
+  std::span<const PictureFile> pictures;
+  std::span<const ScaledPictureFile> scales;
+  std::span<const CellsFile> cells;
+  std::span<const char* const> sounds;
+};
+// Has every file of the scenes, scene by scene in order, decoded ahead and readied over the next
+// frames (or, without decoding ahead, decoded when first loaded), so that entering a scene waits
+// for nothing. 0, or -1 when any could not be prepared (missing, still being written, or a sound
+// without a sound device).
+int PrepareSceneFiles(std::span<const SceneFilesToPrepare> scenes);
 
 // ---- Random numbers -------------------------------------------------------------------------
 int RandomUpTo(int n);  // uniform 0..n inclusive

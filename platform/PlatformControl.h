@@ -60,6 +60,9 @@ bool PreparedFilesReady();  // every prepared file decoded, its textures filled,
 // How long a file must have stayed unchanged before its decoding is kept or prepared (2000 ms by
 // default, as file times tick coarsely); tests that never rewrite a file may use 0.
 void SetFileSettleTime(int milliseconds);
+// Decode prepared files ahead on the background thread (the default, where the platform is built
+// with threads) or only when they are loaded, as a build without threads does.
+void DecodeAhead(bool ahead);
 bool SoundIsPlaying(int sound);  // false once a stop began its fade-out
 int CountSoundStarts(int sound);  // plays started since the sound was loaded
 bool LatestPlayLoops(int sound);  // the sound's latest play was started looping

@@ -12,15 +12,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <string>
-#include <future>
-#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/BackgroundWork.h"
+#include "platform/FileCache.h"
 #include "platform/FileChecks.h"
 #include "platform/FileDecoding.h"
 #include "platform/Internal.h"
@@ -65,37 +64,17 @@ struct SoundState {
 
 SoundState audio;
 
-struct KeptSamples {
-  std::shared_ptr<Mix_Chunk> chunk;
-  std::uint64_t lastUse = 0;
-};
+using Samples = std::shared_ptr<Mix_Chunk>;
+
+bool InUse(const Samples& samples) { return samples.use_count() > 1; }
 
 struct SoundFiles {
-  std::map<FileStamp, KeptSamples> kept;
-  std::map<FileStamp, std::shared_future<DecodedSound>> prepared;
-  std::uint64_t useCounter = 0;
+  platform_internal::KeptFiles<FileStamp, Samples> kept{KeptSoundBytes, InUse};
+  platform_internal::DecodingsAhead<DecodedSound> prepared;
   std::atomic<int> decodes = 0;  // counted on the background thread too
 };
 
 SoundFiles files;
-
-// Forgets the least lately used samples that no handle plays until the rest fit the budget.
-void KeepWithinBudget() {
-  std::size_t total = 0;
-  for (const auto& [file, kept] : files.kept) total += kept.chunk->alen;
-  while (total > KeptSoundBytes) {
-    auto oldest = files.kept.end();
-    for (auto entry = files.kept.begin(); entry != files.kept.end(); ++entry) {
-      if (entry->second.chunk.use_count() == 1 &&
-          (oldest == files.kept.end() || entry->second.lastUse < oldest->second.lastUse)) {
-        oldest = entry;
-      }
-    }
-    if (oldest == files.kept.end()) return;
-    total -= oldest->second.chunk->alen;
-    files.kept.erase(oldest);
-  }
-}
 
 DecodedSound DecodeFile(const std::string& path) {
   ++files.decodes;
@@ -108,30 +87,27 @@ DecodedSound DecodeFile(const std::string& path) {
 
 // The file's samples: kept ones, a prepared decoding, or a fresh one; null (with the reason
 // reported) when the file cannot be used.
-std::shared_ptr<Mix_Chunk> LoadSamples(const char* path) {
-  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
-  if (file) {
-    if (auto kept = files.kept.find(*file); kept != files.kept.end()) {
-      kept->second.lastUse = ++files.useCounter;
-      return kept->second.chunk;
-    }
-  }
-  DecodedSound decoded;
-  if (auto prepared = file ? files.prepared.find(*file) : files.prepared.end();
-      prepared != files.prepared.end()) {
-    decoded = prepared->second.get();
-    files.prepared.erase(prepared);
-  } else {
-    decoded = DecodeFile(path);
-  }
-  if (!decoded.chunk) {
-    platform_internal::ReportUnusableFile(path, decoded.problem);
+Samples LoadSamples(const char* path) {
+  const platform_internal::GameFile file = platform_internal::FindGameFile(path);
+  if (file.path.empty()) {
+    platform_internal::ReportUnusableFile(path, file.problem);
     return nullptr;
   }
-  if (file) {
-    files.kept[*file] = {decoded.chunk, ++files.useCounter};
-    KeepWithinBudget();
+  if (file.stamp) {
+    if (const Samples* kept = files.kept.Find(*file.stamp)) return *kept;
   }
+  DecodedSound decoded;
+  if (file.stamp && files.prepared.Contains(*file.stamp)) {
+    decoded = files.prepared.Wait(*file.stamp);
+    files.prepared.Forget(*file.stamp);
+  } else {
+    decoded = DecodeFile(file.path);
+  }
+  if (!decoded.chunk) {
+    platform_internal::ReportUnusableFile(file.path, decoded.problem);
+    return nullptr;
+  }
+  if (file.stamp) files.kept.Keep(*file.stamp, decoded.chunk, decoded.chunk->alen);
   return decoded.chunk;
 }
 
@@ -224,22 +200,18 @@ void OpenAudio() {
 void CloseAudio() {
   // Nothing may decode for a device that is going: the samples would be in its format.
   StopBackgroundWork();
-  files.prepared.clear();
+  files.prepared.Clear();
   if (!audio.open) return;
   Mix_HaltChannel(-1);
   audio.sounds.clear();
   audio.fadingOut.clear();
-  files.kept.clear();
+  files.kept.Clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audio.open = false;
 }
 
-bool PreparedSoundsReady() {
-  return std::all_of(files.prepared.begin(), files.prepared.end(), [](const auto& prepared) {
-    return prepared.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
-}
+bool PreparedSoundsReady() { return files.prepared.AllDone(); }
 
 }  // namespace platform_internal
 
@@ -326,18 +298,15 @@ int ReleaseSound(int sound) {
   audio.fadingOut.push_back(*found);
   audio.sounds.erase(sound);
   FreeSilentReleasedSounds();
-  KeepWithinBudget();
+  files.kept.KeepWithinBudget();
   return 0;
 }
 
 int PrepareSoundFile(const char* path) {
   if (!audio.open || path == nullptr) return -1;
-  const std::optional<FileStamp> file = platform_internal::SettledStampOf(path);
+  const std::optional<FileStamp> file = platform_internal::FindGameFile(path).stamp;
   if (!file) return -1;  // missing, or still changing: it is read when loaded
-  if (files.kept.contains(*file) || files.prepared.contains(*file)) return 0;
-  auto decode = std::make_shared<std::packaged_task<DecodedSound()>>(
-      [path = std::string(path)] { return DecodeFile(path); });
-  files.prepared.emplace(*file, decode->get_future().share());
-  platform_internal::RunInBackground([decode] { (*decode)(); });
+  // Without decoding ahead it is decoded when it is loaded.
+  if (!files.kept.Contains(*file)) files.prepared.Start(*file, DecodeFile);
   return 0;
 }

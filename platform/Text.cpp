@@ -19,6 +19,7 @@
 #include "platform/Internal.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/RegularFiles.h"
 #include "platform/SdlOwners.h"
 
 namespace {
@@ -144,6 +145,18 @@ bool FindAnyJapaneseFace(FontFile& file) {
 
 void CloseFonts() { text.fontsBySize.clear(); }
 
+// The face at the size, opened from a regular file only: a FIFO or a device in a face's place
+// would hang the game as it starts.
+FontOwner OpenFont(const FontFile& face, int size) {
+  std::string problem;
+  platform_internal::FileOwner file = platform_internal::OpenRegularFile(face.path, problem);
+  if (!file) return nullptr;
+  SDL_RWops* stream = SDL_RWFromFP(file.get(), SDL_TRUE);
+  if (stream == nullptr) return nullptr;
+  static_cast<void>(file.release());  // the stream closes it
+  return FontOwner(TTF_OpenFontIndexRW(stream, 1, size, face.index));
+}
+
 void ForgetRendered() { text.rendered.clear(); }
 
 // Takes the first candidate face that opens (fontconfig may list a file that is damaged or gone);
@@ -153,7 +166,7 @@ bool OpenFace() {
   if (text.faceOpened) return true;
   if (TTF_WasInit() == 0) return false;
   for (const FontFile& candidate : text.candidates) {
-    const FontOwner trial(TTF_OpenFontIndex(candidate.path.c_str(), text.size, candidate.index));
+    const FontOwner trial = OpenFont(candidate, text.size);
     if (trial) {
       text.face = candidate;
       text.faceOpened = true;
@@ -174,7 +187,7 @@ TTF_Font* FontOfCurrentSize() {
   if (!OpenFace()) return nullptr;
   auto found = text.fontsBySize.find(text.size);
   if (found != text.fontsBySize.end()) return found->second.get();
-  FontOwner font(TTF_OpenFontIndex(text.face.path.c_str(), text.size, text.face.index));
+  FontOwner font = OpenFont(text.face, text.size);
   if (!font) return nullptr;
   // A text size is the height of a line of text in pixels, ascent and descent together, as
   // on the desktop's own font sizes; SDL_ttf's size is the em, a little smaller.
@@ -256,10 +269,8 @@ int SetTextFace(const char* face, int /*characterSet*/) {
   if (FindFamily(StandInFace, file)) candidates.push_back(file);
   if (FindAnyJapaneseFace(file)) candidates.push_back(file);
   const std::string shippedFace = platform_internal::FindDataFile(ShippedFaceFile);
-  if (std::FILE* shipped = std::fopen(shippedFace.c_str(), "rb")) {
-    std::fclose(shipped);
-    candidates.push_back({shippedFace, 0});
-  }
+  std::string problem;
+  if (platform_internal::OpenRegularFile(shippedFace, problem)) candidates.push_back({shippedFace, 0});
   text.faceChosen = true;
   if (candidates == text.candidates) return candidates.empty() ? -1 : 0;
   ForgetRendered();

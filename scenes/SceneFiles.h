@@ -1,24 +1,13 @@
-// The files each scene loads, named once: the scenes load them from here, and the title has the
-// next scenes' files decoded from the same lists while it is shown. A picture carries the size the
-// scene draws it at; a file cut into cells, the cut.
+// The files each scene loads, named once: the scenes load them from here, and the game hands the
+// same lists to the platform as it starts, so that the later scenes' files are decoded while the
+// title is shown. A picture carries the size the scene draws it at; a file cut into cells, the cut.
 #pragma once
 
 #include <array>
+#include <cstddef>
 
-struct PictureFile {
-  const char* path;
-  int width;
-  int height;
-};
-
-struct CellsFile {
-  const char* path;
-  int total;
-  int columns;
-  int rows;
-  int cellWidth;
-  int cellHeight;
-};
+#include "platform/Platform.h"
+#include "scenes/StageLayout.h"
 
 namespace title_files {
 inline constexpr PictureFile Title{"./Graph/title.png", 960, 540};
@@ -44,6 +33,25 @@ inline constexpr const char* Music = "./music/underwater.wav";
 inline constexpr std::array Pictures{Backdrop, Enemy,          Gameover,  Submarine, Gauge,
                                      Rock,     GooglePlayCard, ItuneCard, Orb};
 inline constexpr std::array Cells{Diver, Bubble, Squid, Octopus};
+inline constexpr std::array Sounds{Music};
+
+constexpr std::size_t UnturnedRocks() {
+  std::size_t count = 0;
+  for (const auto& rock : stage_layout::Rocks) count += rock.angle == 0.0 ? 1 : 0;
+  return count;
+}
+// Every scale the stage draws a rock at unturned: its stretch is made ahead, as a first stretch of
+// the large ones costs a frame's work.
+inline constexpr auto RockScales = [] {
+  std::array<ScaledPictureFile, UnturnedRocks()> scales{};
+  std::size_t next = 0;
+  for (const auto& rock : stage_layout::Rocks) {
+    if (rock.angle == 0.0) scales[next++] = {Rock.path, rock.scale};
+  }
+  return scales;
+}();
+
+inline constexpr SceneFilesToPrepare ToPrepare{Pictures, RockScales, Cells, Sounds};
 }  // namespace dive_files
 
 namespace gacha_files {
@@ -54,6 +62,9 @@ inline constexpr PictureFile Back{"./Graph/gacha.png", 960, 540};
 inline constexpr const char* Music = "./music/result.wav";
 
 inline constexpr std::array Pictures{Ssr, Sr, R, Back};
+inline constexpr std::array Sounds{Music};
+
+inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, {}, Sounds};
 }  // namespace gacha_files
 
 namespace ending_files {
@@ -61,4 +72,10 @@ inline constexpr PictureFile GotSsr{"./Graph/SSR@.png", 960, 540};
 inline constexpr PictureFile NoSsr{"./Graph/SSR_no.png", 960, 540};
 
 inline constexpr std::array Pictures{GotSsr, NoSsr};
+
+inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, {}, {}};
 }  // namespace ending_files
+
+// What the game prepares as it starts: every scene after the title, in the order they come.
+inline constexpr std::array LaterScenesFiles{dive_files::ToPrepare, gacha_files::ToPrepare,
+                                             ending_files::ToPrepare};

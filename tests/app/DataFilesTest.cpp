@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "platform/DataFiles.h"
+#include "platform/Platform.h"
+#include "platform/PlatformControl.h"
+#include "support/InstalledBuild.h"
 #include "support/RealWindow.h"
 #include "support/TestFiles.h"
 
@@ -74,6 +77,38 @@ TEST_F(DataFileSearch, AFileFoundNowhereIsNamedOnceWithEveryPlaceTried) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
+// A file found nowhere is named once with every place tried, and not again as unusable when it
+// is prepared or loaded.
+TEST_F(DataFileSearch, AMissingFileThatIsPreparedAndLoadedIsNamedOnce) {
+  struct Case {
+    const char* path;
+    int (*prepareAndLoad)(const char* path);
+  };
+  const Case cases[] = {
+      {"./Graph/gone.png",
+       [](const char* path) { return PrepareGraphic(path, 0, 0) + LoadGraphic(path, 0); }},
+      {"./Graph/gone-cells.png",
+       [](const char* path) {
+         int cells[2] = {};
+         return PrepareGraphicCells(path, 2, 2, 1, 4, 4) +
+                LoadGraphicCells(path, 2, 2, 1, 4, 4, cells, 0);
+       }},
+      {"./music/gone.wav",
+       [](const char* path) { return PrepareSoundFile(path) + LoadSoundFile(path, 3, -1); }},
+  };
+  platform_control::UseHeadlessDevices();
+  ASSERT_EQ(StartPlatform(), 0);
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.prepareAndLoad(c.path), -2) << c.path;
+    EXPECT_EQ(c.prepareAndLoad(c.path), -2) << c.path;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(std::string(c.path) + " not found"), std::string::npos) << said;
+  }
+  EndPlatform();
+}
+
 TEST(DataFileSearchOff, TheScriptedRunnerAndTheTestsReadTheWorkingFolderOnly) {
   TestFolder dataDir;
   dataDir.WritePng("Graph/title.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
@@ -132,10 +167,7 @@ TEST(DataFilesFromElsewhere, AGameOutsideItsBuildTreeReadsShareGachadiveBesideIt
 // installed game never looks into the build tree, so this shows the installed files work).
 TEST(DataFilesFromElsewhere, AnInstalledGameStartedFromTheRootShowsItsTitle) {
   TestFolder prefix;
-  const std::string install = std::string("\"") + GACHADIVE_CMAKE + "\" --install \"" +
-                              GACHADIVE_BUILD + "\" --prefix \"" + prefix.Path().string() +
-                              "\" >/dev/null";
-  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  ASSERT_TRUE(InstallBuildInto(prefix.Path()));
   for (const char* installed : {"bin/gachadive", "share/gachadive/Graph/title.png",
                                 "share/gachadive/music/title.wav", "share/applications/gachadive.desktop",
                                 "share/man/man6/gachadive.6.gz", "share/doc/gachadive/copyright"}) {

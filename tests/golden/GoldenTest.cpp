@@ -98,15 +98,15 @@ void ExpectSamePicture(const fs::path& expected, const fs::path& actual) {
 
 class Golden : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Golden, TraceAndScreenshotsMatchTheRecordedOnes) {
-  const std::string name = GetParam();
+// The recorded script replayed with the runner's extra arguments, against its trace and shots.
+void ExpectSameAsRecorded(const std::string& name, const std::string& extraArguments) {
   const std::string script = Read(Here / (name + ".txt"));
   TestFolder folder;
   for (const char* files : {"Graph", "img", "music"}) {
     fs::create_directory_symlink(fs::path(GACHADIVE_BUILD) / files, folder.Path() / files);
   }
   fs::create_directory(folder.Path() / "shots");
-  const ReplayResult run = RunReplay(folder, script, "--shots shots");
+  const ReplayResult run = RunReplay(folder, script, "--shots shots " + extraArguments);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<Shot> shots = ShotsOf(script);
   const fs::path expectedTrace = Here / (name + ".jsonl");
@@ -136,6 +136,15 @@ TEST_P(Golden, TraceAndScreenshotsMatchTheRecordedOnes) {
   for (const Shot& shot : shots) {
     ExpectSamePicture(Here / (shot.name + ".png"), folder.Path() / "shots" / (shot.name + ".png"));
   }
+}
+
+TEST_P(Golden, TraceAndScreenshotsMatchTheRecordedOnes) { ExpectSameAsRecorded(GetParam(), ""); }
+
+// Without a thread to decode ahead on, every file is decoded as it is loaded: the game must play
+// and draw exactly the same.
+TEST_P(Golden, DecodedWhenLoadedTheyMatchTooAsWithoutThreads) {
+  if (Updating()) GTEST_SKIP() << "recorded with decoding ahead";
+  ExpectSameAsRecorded(GetParam(), "--decode-when-loaded");
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, Golden,

@@ -1,6 +1,7 @@
 // Files the game cannot use: each is refused (or, where it can still be drawn, loaded) with its
 // path and the reason named once on standard error, and the platform goes on loading good files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,19 @@ const std::vector<BadFile> Cases = {
     {"picture.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
        return folder.WritePng(name, 2, 2, Noise(2, 2));
      }, "not a WAV file"},
+    // Read, a FIFO waits for a writer that never comes.
+    {"fifo.png", Loader::Picture, [](const TestFolder& folder, const std::string& name) {
+       mkfifo(folder.File(name).c_str(), 0600);
+       return folder.File(name);
+     }, "not a regular file"},
+    {"fifo.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
+       mkfifo(folder.File(name).c_str(), 0600);
+       return folder.File(name);
+     }, "not a regular file"},
+    {"folder.png", Loader::Cells, [](const TestFolder& folder, const std::string& name) {
+       std::filesystem::create_directories(folder.File(name));
+       return folder.File(name);
+     }, "not a regular file"},
 };
 
 int Load(Loader loader, const std::string& file) {

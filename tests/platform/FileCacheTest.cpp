@@ -2,6 +2,10 @@
 // again, while every handle stays its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/DataFiles.h"
 #include "support/HeadlessPlatform.h"
 #include "support/TestFiles.h"
 
@@ -177,6 +181,101 @@ TEST_F(FileCache, ASoundLoadedAgainOrPreparedIsNotDecodedAgainAndPlaysOnItsOwn) 
   EXPECT_EQ(platform_control::CountSoundDecodes(), decodes + 2);
   EXPECT_EQ(PlaySoundHandle(prepared, 1, 1), 0);
   EXPECT_TRUE(platform_control::SoundIsPlaying(prepared));
+}
+
+// Whatever name reaches the file, it is decoded once: the cache is keyed by the file read.
+TEST_F(FileCache, EveryNameOfOneFileSharesOneDecoding) {
+  const std::string file = folder.WritePng("card.png", 3, 3, Filled(3, 3, {255, 0, 0, 255}));
+  std::filesystem::create_symlink(file, folder.File("linked.png"));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  const int decodes = platform_control::CountPictureDecodes();
+  const std::string names[] = {
+      file, "card.png", "./card.png", folder.File("linked.png"),
+      (folder.Path() / ".." / folder.Path().filename() / "card.png").string()};
+  for (const std::string& name : names) {
+    const int picture = LoadGraphic(name.c_str(), 0);
+    EXPECT_EQ(DrawnAlone(picture, 1, 1), RedRgb) << name;
+    ReleaseGraphic(picture, 0);
+    EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1) << name;
+  }
+  std::filesystem::current_path(previous);
+}
+
+// Started away from its files, the game finds them through the data lookup: what it prepares and
+// keeps is the file found there, so loading it later decodes nothing.
+TEST_F(FileCache, AFileFoundBeyondTheWorkingFolderIsPreparedAndKept) {
+  TestFolder data;
+  data.WritePng("Graph/stage.png", 300, 20, Noise(300, 20));
+  data.WriteWav("music/tune.wav", 0.2);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  setenv("GACHADIVE_DATA_DIR", data.Path().c_str(), 1);
+  SearchBeyondWorkingFolder(true);
+  const int pictureDecodes = platform_control::CountPictureDecodes();
+  const int soundDecodes = platform_control::CountSoundDecodes();
+  ASSERT_EQ(PrepareGraphic("./Graph/stage.png", 300, 20), 0);
+  ASSERT_EQ(PrepareSoundFile("./music/tune.wav"), 0);
+  PresentUntilPrepared();
+  EXPECT_EQ(platform_control::CountPictureDecodes(), pictureDecodes + 1);
+  EXPECT_EQ(platform_control::CountSoundDecodes(), soundDecodes + 1);
+  for (int visit = 0; visit < 2; ++visit) {
+    const int picture = LoadGraphic("./Graph/stage.png", 0);
+    const int sound = LoadSoundFile("./music/tune.wav", 3, -1);
+    ExpectNoiseDrawn(picture, 300, 20);
+    EXPECT_GT(sound, 0);
+    ReleaseGraphic(picture, 0);
+    ReleaseSound(sound);
+    EXPECT_EQ(platform_control::CountPictureDecodes(), pictureDecodes + 1) << "visit " << visit;
+    EXPECT_EQ(platform_control::CountSoundDecodes(), soundDecodes + 1) << "visit " << visit;
+  }
+  SearchBeyondWorkingFolder(false);
+  unsetenv("GACHADIVE_DATA_DIR");
+  std::filesystem::current_path(previous);
+}
+
+// Where there is no thread to decode on, preparing decodes nothing: each file is decoded when it
+// is first loaded, and kept as ever.
+class FileCacheWithoutDecodingAhead : public FileCache {
+ protected:
+  void SetUp() override {
+    platform_control::DecodeAhead(false);
+    FileCache::SetUp();
+  }
+  void TearDown() override {
+    FileCache::TearDown();
+    platform_control::DecodeAhead(true);
+  }
+};
+
+TEST_F(FileCacheWithoutDecodingAhead, EachPreparedFileIsDecodedOnceWhenFirstLoaded) {
+  ASSERT_TRUE(platform_control::AudioDeviceOpen());
+  const std::string wide = folder.WritePng("wide.png", 300, 20, Noise(300, 20));
+  const std::string strip = folder.WritePng("strip.png", 4, 2, Noise(4, 2));
+  const std::string tune = folder.WriteWav("tune.wav", 0.2);
+  const int pictureDecodes = platform_control::CountPictureDecodes();
+  const int soundDecodes = platform_control::CountSoundDecodes();
+  ASSERT_EQ(PrepareGraphic(wide.c_str(), 300, 20), 0);
+  ASSERT_EQ(PrepareGraphicCells(strip.c_str(), 2, 2, 1, 2, 2), 0);
+  ASSERT_EQ(PrepareSoundFile(tune.c_str()), 0);
+  PresentFrame();
+  EXPECT_TRUE(platform_control::PreparedFilesReady()) << "nothing is waited for";
+  EXPECT_EQ(platform_control::CountPictureDecodes(), pictureDecodes);
+  EXPECT_EQ(platform_control::CountSoundDecodes(), soundDecodes);
+
+  for (int visit = 0; visit < 2; ++visit) {
+    const int picture = LoadGraphic(wide.c_str(), 0);
+    int cells[2] = {};
+    ASSERT_EQ(LoadGraphicCells(strip.c_str(), 2, 2, 1, 2, 2, cells, 0), 0);
+    const int sound = LoadSoundFile(tune.c_str(), 3, -1);
+    ExpectNoiseDrawn(picture, 300, 20);
+    EXPECT_EQ(DrawnAlone(cells[1], 1, 1), RgbOf(NoiseAt(3, 1)));
+    EXPECT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    for (int handle : {picture, cells[0], cells[1]}) ReleaseGraphic(handle, 0);
+    ReleaseSound(sound);
+    EXPECT_EQ(platform_control::CountPictureDecodes(), pictureDecodes + 2) << "visit " << visit;
+    EXPECT_EQ(platform_control::CountSoundDecodes(), soundDecodes + 1) << "visit " << visit;
+  }
 }
 
 }  // namespace

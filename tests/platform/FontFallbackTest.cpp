@@ -1,7 +1,9 @@
 // Text on a system where fontconfig finds no face: the face shipped among the game's files draws
-// it, and without that file the runner says why every text is missing.
+// it, and without that file (or with something else in its place) the runner says why every text
+// is missing.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +65,15 @@ TEST_F(FontFallback, WithNoFaceAtAllTheRunnerSaysWhyTextIsMissing) {
   const ReplayResult run = RunTitle();
   EXPECT_NE(run.errors.find(NoFaceMessage), std::string::npos) << run.errors;
   EXPECT_EQ(PromptInk(folder.File("shots/title.png")), 0);
+}
+
+// Opening a FIFO for reading waits for a writer that never comes: the game would never start.
+TEST_F(FontFallback, AFifoInPlaceOfTheShippedFaceIsPassedOverAndTheRunnerFinishes) {
+  std::filesystem::create_directories(folder.File("fonts"));
+  ASSERT_EQ(mkfifo(folder.File("fonts/RocknRollOne-Regular.ttf").c_str(), 0600), 0);
+  const ReplayResult run = RunTitle();
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.errors.find(NoFaceMessage), std::string::npos) << run.errors;
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ int Run(const Script& script, const RunOptions& options) {
 
   platform_control::UseHeadlessDevices();
   platform_control::SetFramePacing(false);
+  platform_control::DecodeAhead(options.decodeAhead);
   if (options.seed) platform_control::SeedRandom(*options.seed);
   SetUpPlatform();
   std::string problem;

@@ -12,6 +12,7 @@ struct RunOptions {
   std::optional<std::uint32_t> seed;
   std::string tracePath;    // empty: standard output
   std::string shotsFolder = ".";
+  bool decodeAhead = true;  // false: every file is decoded when it is loaded, as without threads
 };
 
 // Runs the game's frame loop, scene manager and scenes on the platform with headless devices

@@ -1,4 +1,4 @@
-// gachadive-replay [--seed N] [--trace FILE] [--shots DIR] SCRIPT
+// gachadive-replay [--seed N] [--trace FILE] [--shots DIR] [--decode-when-loaded] SCRIPT
 // Plays the game headless with input from a script and writes a trace line per frame.
 // Exit status: 0 when every frame ran and every line and shot was written, 1 when the script is
 // malformed or the run failed, 2 when the command line or the script file is unusable.
@@ -15,7 +15,8 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: gachadive-replay [--seed N] [--trace FILE] [--shots DIR] SCRIPT\n";
+    "usage: gachadive-replay [--seed N] [--trace FILE] [--shots DIR] [--decode-when-loaded] "
+    "SCRIPT\n";
 
 struct CommandLine {
   replay::RunOptions options;
@@ -37,6 +38,8 @@ std::variant<CommandLine, std::string> ParseArguments(int argc, char** argv) {
       line.options.tracePath = argv[++i];
     } else if (argument == "--shots") {
       line.options.shotsFolder = argv[++i];
+    } else if (argument == "--decode-when-loaded") {
+      line.options.decodeAhead = false;
     } else if (line.scriptPath.empty() && !argument.starts_with("--")) {
       line.scriptPath = argument;
     } else {
