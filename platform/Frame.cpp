@@ -162,13 +162,22 @@ SDL_Point FirstWindowSize() {
 
 // Tries the display drivers SDL knows, skipping the invisible ones; their reasons when none opens.
 bool TryDisplayDrivers(std::string& reasons) {
-  const platform_internal::QuietStandardError quiet;
+  platform_internal::QuietStandardError quiet;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string driver = SDL_GetVideoDriver(i);
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    quiet.FirstLineHeld();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     reasons += (reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    // SDL says only "x11 not available"; Xlib has said why (no such server, access refused).
+    const std::string said = quiet.FirstLineHeld();
+    const char* display = std::getenv("DISPLAY");
+    if (driver == "x11" && !said.empty()) {
+      reasons += " (" + said + ")";
+    } else if (driver == "x11" && display != nullptr && *display != '\0') {
+      reasons += std::string(" (no X server answers at DISPLAY=") + display + ")";
+    }
   }
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   return false;
@@ -253,15 +262,30 @@ namespace platform_internal {
 QuietStandardError::QuietStandardError() {
   std::fflush(stderr);
   saved = dup(STDERR_FILENO);
-  const int nowhere = open("/dev/null", O_WRONLY);
-  if (saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-  if (nowhere >= 0) close(nowhere);
+  held = std::tmpfile();
+  if (saved >= 0 && held != nullptr) dup2(fileno(held), STDERR_FILENO);
 }
 
 QuietStandardError::~QuietStandardError() {
-  if (saved < 0) return;
-  dup2(saved, STDERR_FILENO);
-  close(saved);
+  if (saved >= 0) {
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (held != nullptr) std::fclose(held);
+}
+
+std::string QuietStandardError::FirstLineHeld() {
+  if (held == nullptr) return {};
+  std::fflush(stderr);
+  std::fseek(held, heldBefore, SEEK_SET);
+  std::string line;
+  for (int c = std::fgetc(held); c != EOF && c != '\n' && line.size() < 200; c = std::fgetc(held)) {
+    line += static_cast<char>(c);
+  }
+  std::fseek(held, 0, SEEK_END);
+  heldBefore = std::ftell(held);
+  return line;
 }
 
 bool Running() { return frame.running; }

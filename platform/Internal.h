@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "platform/Platform.h"
 
@@ -23,18 +25,22 @@ SDL_Texture* FrameTexture();
 SDL_Point WindowToFrame(int x, int y);
 SDL_Point FrameToWindow(int x, int y);
 
-// While one lives, standard error goes nowhere: for the drivers SDL tries that write pages of
+// While one lives, standard error is held back: for the drivers SDL tries that write pages of
 // their own when they fail (ALSA without a card, Wayland without a session). The game says in
-// one line what failed instead.
+// one line what failed instead, with the first line held back where that is the only reason
+// given (Xlib's refused connection).
 class QuietStandardError {
  public:
   QuietStandardError();
   ~QuietStandardError();
   QuietStandardError(const QuietStandardError&) = delete;
   QuietStandardError& operator=(const QuietStandardError&) = delete;
+  std::string FirstLineHeld();  // and forgets what was held so far
 
  private:
   int saved = -1;
+  std::FILE* held = nullptr;
+  long heldBefore = 0;  // what was held before the latest FirstLineHeld
 };
 
 // Pictures, surfaces and sounds draw their handles from one counter and a handle is never given

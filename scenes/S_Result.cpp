@@ -2,6 +2,7 @@
 #include "scenes/S_Result.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
@@ -86,7 +87,9 @@ void S_Result::Update() {
   }
   if (pressed) DrawStep();
   enterHeld = IsKeyDown(KeyEnter) > 0;
-  revealTimer += 1;
+  // Counts on past every card's turn; a screen left open for 414 days holds at the top instead of
+  // wrapping round to before the first card.
+  if (revealTimer < std::numeric_limits<std::int32_t>::max()) revealTimer += 1;
   // A draw starts the timer again: every card then shown is a new one.
   PlayCardsTurnedUp(*this, revealTimer > timerBefore ? shownBefore : 0u);
 }

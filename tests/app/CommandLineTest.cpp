@@ -100,6 +100,12 @@ TEST(CommandLine, NoDisplayEndsTheGameWithStatusOneAndSaysWhy) {
   EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << "one line, no driver noise:\n"
                                                                   << none.err;
 
+  const GameRun unanswered = RunGame("", "DISPLAY=:4791");
+  EXPECT_EQ(unanswered.exitStatus, 1);
+  EXPECT_NE(unanswered.err.find("no X server answers at DISPLAY=:4791"), std::string::npos)
+      << "why x11 failed, beyond SDL's word:\n" << unanswered.err;
+  EXPECT_EQ(std::count(unanswered.err.begin(), unanswered.err.end(), '\n'), 1) << unanswered.err;
+
   const GameRun named = RunGame("", "SDL_VIDEODRIVER=nosuch");
   EXPECT_EQ(named.exitStatus, 1);
   EXPECT_NE(named.err.find("cannot open a window"), std::string::npos) << named.err;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/PlatformControl.h"
 #include "scenes/RunTally.h"
@@ -43,6 +44,17 @@ class Gacha : public SceneFixture {
 
   S_Result gacha{&changer};
 };
+
+TEST_F(Gacha, ARevealLeftOpenForOverAYearKeepsItsCardsShown) {
+  Begin(10);
+  Press();
+  const auto drawn = gacha.results;
+  gacha.revealTimer = std::numeric_limits<std::int32_t>::max() - 1;
+  Step(3);
+  EXPECT_EQ(gacha.revealTimer, std::numeric_limits<std::int32_t>::max()) << "held, not wrapped";
+  EXPECT_GE(gacha.revealTimer, 10 * gacha.revealStep) << "so every card stays shown";
+  EXPECT_EQ(gacha.results, drawn);
+}
 
 TEST_F(Gacha, TwentyFiveStonesGoTenTenThenFivePerDraw) {
   Begin(25);
