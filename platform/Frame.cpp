@@ -364,8 +364,9 @@ int StartPlatform() {
     return -1;
   }
   const SDL_Point size = FirstWindowSize();
-  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
-                       (settings.windowed ? SDL_WINDOW_SHOWN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Opened as a window and only then made full screen, the one way that also works without a
+  // window manager (see CoverScreen).
+  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   frame.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   frame.renderer = frame.window != nullptr ? CreateRenderer(frame.window) : nullptr;
@@ -387,6 +388,7 @@ int StartPlatform() {
   frame.running = true;
   frame.closed = false;
   frame.focused = frame.everFocused = frame.minimised = frame.screenCovered = false;
+  if (!settings.windowed) SetFullscreen(true);
   frame.nextPresent = {};
   platform_internal::ResetInput();
   platform_internal::OpenAudio();

@@ -378,6 +378,17 @@ TEST(RealWindow, FullScreenOnABareXServerCoversTheScreenAndComesBack) {
   }
   game.CloseWindow();
   EXPECT_EQ(game.WaitForExit(20s), std::optional<int>(0));
+
+  // Started in full screen, as a kiosk starts it, the window covers the screen from the start.
+  RealWindowGame kiosk;
+  launch.arguments = {"--fullscreen"};
+  ASSERT_TRUE(kiosk.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(kiosk.WaitForWindow(20s));
+  const WindowPicture covered =
+      kiosk.GrabUntil([](const WindowPicture& p) { return WrongTitlePixels(p, 1366, 768) == 0; });
+  EXPECT_EQ(WrongTitlePixels(covered, 1366, 768), 0) << "--fullscreen";
+  kiosk.CloseWindow();
+  EXPECT_EQ(kiosk.WaitForExit(20s), std::optional<int>(0));
 }
 
 // The last tenth of a second the game's sound device was given, read from SDL's "disk" driver,
