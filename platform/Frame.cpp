@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -219,12 +220,31 @@ bool OnSoftwareRasteriser(SDL_Renderer* renderer) {
   return false;
 }
 
+// On Linux a GPU shows as a device node. Without one, GL could only be a software rasteriser, and
+// merely trying it leaves that rasteriser loaded: about 50 MB of memory for nothing.
+bool MayHaveGpu() {
+#ifdef __linux__
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return true;  // the player's choice stands
+  std::error_code ignored;
+  for (const char* device : {"/dev/dri", "/dev/nvidiactl"}) {
+    if (std::filesystem::exists(device, ignored)) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 // The GPU's renderer where there is a GPU; otherwise the software renderer, presenting its
 // window surface straight to the window (on X11 through shared memory) rather than, as SDL would
-// by default, through a GL texture that a software rasteriser has to draw again.
+// by default, through a GL texture that a software rasteriser has to draw again. With the frame
+// drawn at 960 x 540 and scaled once, the software renderer keeps 60 frames a second even in a
+// 2880 x 1620 window (build/bench/gachadive_window_sizes).
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
   SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      MayHaveGpu()
+          ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+          : nullptr;
   if (renderer != nullptr && OnSoftwareRasteriser(renderer)) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;

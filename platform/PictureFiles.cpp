@@ -1,6 +1,7 @@
 #include "platform/PictureFiles.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/FileChecks.h"
 
@@ -109,6 +110,16 @@ void PictureFiles::Advance(Share& share) {
   for (Prepared& file : prepared) {
     if (share.Over()) break;
     if (!file.ready && decodings.Done(file.file)) Advance(file, share);
+  }
+  // Made and kept, a file needs its decoded pixels no more: holding them too would keep every
+  // prepared picture in memory twice.
+  std::vector<FileStamp> done;
+  std::erase_if(prepared, [&](const Prepared& file) {
+    if (file.ready) done.push_back(file.file);
+    return file.ready;
+  });
+  for (const FileStamp& file : done) {
+    if (!Preparing(file)) decodings.Forget(file);
   }
 }
 
