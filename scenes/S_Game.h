@@ -3,6 +3,7 @@
 #include <array>
 
 #include "scene/BaseScene.h"
+#include "scenes/StageCanvas.h"
 
 struct Pickup {
   int x = 0;
@@ -61,6 +62,7 @@ class S_Game : public BaseScene {
   int worldWidth = 0;
   int worldHeight = 0;
   int stageSurface = 0;
+  StageCanvas stageCanvas;  // what the stage surface holds: drawing's own state, not play's
   int googleplaycardPicture = 0;
   int itunecardPicture = 0;
   int orbPicture = 0;
@@ -89,23 +91,25 @@ class S_Game : public BaseScene {
   int mouseX = 0;
   int mouseY = 0;
 
-  // Every field above, in order: a new field goes into this list and into the trace.
+  // Every field above, in order: a new field goes into this list and, unless it is a handle or
+  // the drawing's own state, into the trace.
   static constexpr SceneField Fields[] = {
-      {"worldWidth", true},         {"worldHeight", true},
-      {"stageSurface", false},      {"googleplaycardPicture", false},
-      {"itunecardPicture", false},  {"orbPicture", false},
-      {"itunecards", true},         {"googleplaycards", true},
-      {"orbs", true},               {"rocks", true},
-      {"rockPicture", false},       {"diver", true},
-      {"squid", true},              {"submarine", true},
-      {"bubbles", true},            {"diverPictures", false},
-      {"submarinePicture", false},  {"squidPictures", false},
-      {"octopusPictures", false},   {"enemyPicture", false},
-      {"gameoverPicture", false},   {"bubblePictures", false},
-      {"backgroundPicture", false}, {"gaugePicture", false},
-      {"music", false},             {"submarineStarted", true},
-      {"pointerCentred", true},     {"cleared", true},
-      {"mouseX", true},             {"mouseY", true}};
+      {"worldWidth", true},             {"worldHeight", true},
+      {"stageSurface", false},          {"stageCanvas", false},
+      {"googleplaycardPicture", false}, {"itunecardPicture", false},
+      {"orbPicture", false},            {"itunecards", true},
+      {"googleplaycards", true},        {"orbs", true},
+      {"rocks", true},                  {"rockPicture", false},
+      {"diver", true},                  {"squid", true},
+      {"submarine", true},              {"bubbles", true},
+      {"diverPictures", false},         {"submarinePicture", false},
+      {"squidPictures", false},         {"octopusPictures", false},
+      {"enemyPicture", false},          {"gameoverPicture", false},
+      {"bubblePictures", false},        {"backgroundPicture", false},
+      {"gaugePicture", false},          {"music", false},
+      {"submarineStarted", true},       {"pointerCentred", true},
+      {"cleared", true},                {"mouseX", true},
+      {"mouseY", true}};
 
  private:
   void LoadFiles();

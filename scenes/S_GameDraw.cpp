@@ -38,7 +38,7 @@ int GaugeTop(int oxygen) { return static_cast<int>(GaugeBottom - oxygen * 0.1); 
 void S_Game::Draw() {
   BaseScene::Draw();
   const Camera camera = CameraOn(diver, worldWidth, worldHeight);
-  DrawStageComposed(stageSurface, DiveStageFrame(*this), camera.x, camera.y);
+  stageCanvas.Draw(stageSurface, DiveStageFrame(*this), camera.x, camera.y);
   DrawDiveHud(*this);
 }
 

@@ -38,7 +38,7 @@ class StageIdentity : public DiveFixture {
     int differences = 0;
     for (const int cameraX : cameras) {
       ClearDrawTarget();
-      DrawStageComposed(dive.stageSurface, frame, cameraX, 0);
+      dive.stageCanvas.Draw(dive.stageSurface, frame, cameraX, 0);
       const platform_control::Pixels composed = BackBufferPixels();
       for (int y = 0; y < composed.height; ++y) {
         for (int x = 0; x < composed.width; ++x) {
@@ -109,9 +109,10 @@ TEST_F(StageIdentity, AFreshStageLooksTheSameFromItsFirstFrame) {
     const StageFrame frame = DiveStageFrame(dive);
     DrawStagePlain(reference, frame, cameraX, 0);
     const platform_control::Pixels plain = BackBufferPixels();
+    StageCanvas canvas;
     for (int call = 0; call < 3; ++call) {
       ClearDrawTarget();
-      DrawStageComposed(fresh, frame, cameraX, 0);
+      canvas.Draw(fresh, frame, cameraX, 0);
       EXPECT_TRUE(plain.rgb == BackBufferPixels().rgb) << "camera " << cameraX << ", call " << call;
     }
     ReleaseGraphic(fresh, 0);
