@@ -24,36 +24,13 @@
 #include "scene/SceneMgr.h"
 #include "scenes/GameScenes.h"
 #include "scenes/Keys.h"
-#include "tests/support/InstalledBuild.h"
+#include "bench/InstalledLayout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int LeastTitleFrames = 120;
-
-// A fresh install of the build, removed when the program ends.
-class InstalledLayout {
- public:
-  InstalledLayout() {
-    std::string pattern = (fs::temp_directory_path() / "gachadive-installed-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    prefix = pattern;
-    if (!InstallBuildInto(prefix)) prefix.clear();
-  }
-  ~InstalledLayout() {
-    std::error_code ignored;
-    if (!prefix.empty()) fs::remove_all(prefix, ignored);
-  }
-  InstalledLayout(const InstalledLayout&) = delete;
-  InstalledLayout& operator=(const InstalledLayout&) = delete;
-
-  bool Ready() const { return !prefix.empty(); }
-  fs::path DataFolder() const { return prefix / "share/gachadive"; }
-
- private:
-  fs::path prefix;
-};
 
 InstalledLayout* installed = nullptr;
 

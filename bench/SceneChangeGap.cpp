@@ -2,7 +2,11 @@
 // real window on a private X server (Xvfb), shows the title for 120 presented frames (2 s), presses
 // Enter, and prints the longest gap between two presented frames from the last title frame to 120
 // frames into the dive, beside the median gap and the most thread CPU time between two presents
-// (on a busy machine a gap may be another process's time). Usage: gachadive_scene_change_gap [runs]
+// (on a busy machine a gap may be another process's time). Each run starts the game twice, as
+// players start it: in build/, and installed (`cmake --install` into a temporary prefix) started
+// in / with the data lookup finding the installed files; and each start once with all the
+// platform's speed work, then once without each piece of it, to show what each gains.
+// Usage: gachadive_scene_change_gap [runs]
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -13,11 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FrameLoop.h"
+#include "bench/InstalledLayout.h"
 #include "bench/PrivateXServer.h"
+#include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
@@ -75,10 +83,52 @@ std::vector<Gap> GapsAcrossTheSceneChange() {
   return gaps;
 }
 
+// Started in the folder with the data lookup as the game has it.
+std::vector<Gap> GapsStartedIn(const std::filesystem::path& folder, const std::string& dataDir) {
+  std::filesystem::current_path(folder);
+  if (dataDir.empty()) {
+    unsetenv("GACHADIVE_DATA_DIR");
+  } else {
+    setenv("GACHADIVE_DATA_DIR", dataDir.c_str(), 1);
+  }
+  SearchBeyondWorkingFolder(true);
+  std::vector<Gap> gaps = GapsAcrossTheSceneChange();
+  SearchBeyondWorkingFolder(false);
+  return gaps;
+}
+
+struct SpeedWork {
+  const char* name;
+  void (*use)(bool);
+};
+constexpr SpeedWork Pieces[] = {
+    {"stretched copies", platform_control::KeepScaledCopies},
+    {"spare surfaces", platform_control::KeepSpareSurfaces},
+    {"fills in shares", platform_control::FillInShares},
+};
+
+void Report(const std::string& start, int run, std::vector<Gap> gaps) {
+  auto shorter = [](const Gap& a, const Gap& b) { return a.sincePresent < b.sincePresent; };
+  auto lighter = [](const Gap& a, const Gap& b) { return a.cpu < b.cpu; };
+  const Gap longest = *std::max_element(gaps.begin(), gaps.end(), shorter);
+  const Gap busiest = *std::max_element(gaps.begin(), gaps.end(), lighter);
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end(), shorter);
+  std::printf("%-50s run %d: longest gap %.1f ms (%.1f ms of it running), most running between "
+              "two presents %.1f ms, median gap %.1f ms over %zu presents\n",
+              start.c_str(), run + 1, longest.sincePresent, longest.cpu, busiest.cpu,
+              gaps[gaps.size() / 2].sincePresent, gaps.size());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+  const InstalledLayout installed;
+  if (!installed.Ready()) {
+    std::fprintf(stderr, "gachadive_scene_change_gap: cmake --install into a temporary prefix failed\n");
+    return 1;
+  }
   std::string displayName;
   const pid_t server = StartXvfb("1280x720x24", displayName);
   if (server < 0) {
@@ -87,22 +137,21 @@ int main(int argc, char** argv) {
   }
   setenv("DISPLAY", displayName.c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // a machine without a sound card measures the same
-  std::filesystem::current_path(GACHADIVE_BUILD);
   for (int run = 0; run < runs; ++run) {
-    std::vector<Gap> gaps = GapsAcrossTheSceneChange();
-    if (gaps.empty()) {
-      std::fprintf(stderr, "gachadive_scene_change_gap: the window did not open\n");
-      break;
+    for (int without = -1; without < static_cast<int>(std::size(Pieces)); ++without) {
+      if (without >= 0) Pieces[without].use(false);
+      const std::string variant = without < 0 ? "" : std::string(", without ") + Pieces[without].name;
+      for (const bool fromBuild : {true, false}) {
+        std::vector<Gap> gaps = fromBuild ? GapsStartedIn(GACHADIVE_BUILD, "")
+                                          : GapsStartedIn("/", installed.DataFolder().string());
+        if (gaps.empty()) {
+          std::fprintf(stderr, "gachadive_scene_change_gap: the window did not open\n");
+          return 1;
+        }
+        Report((fromBuild ? "from build/" : "installed, from /") + variant, run, std::move(gaps));
+      }
+      if (without >= 0) Pieces[without].use(true);
     }
-    auto shorter = [](const Gap& a, const Gap& b) { return a.sincePresent < b.sincePresent; };
-    auto lighter = [](const Gap& a, const Gap& b) { return a.cpu < b.cpu; };
-    const Gap longest = *std::max_element(gaps.begin(), gaps.end(), shorter);
-    const Gap busiest = *std::max_element(gaps.begin(), gaps.end(), lighter);
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end(), shorter);
-    std::printf("run %d: longest gap %.1f ms (%.1f ms of it running), most running between two "
-                "presents %.1f ms, median gap %.1f ms over %zu presents\n",
-                run + 1, longest.sincePresent, longest.cpu, busiest.cpu,
-                gaps[gaps.size() / 2].sincePresent, gaps.size());
   }
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);

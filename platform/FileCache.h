@@ -70,8 +70,7 @@ class KeptFiles {
 
   // Also after something let go of a value: it may be forgotten now.
   void KeepWithinBudget() {
-    std::size_t total = 0;
-    for (const auto& [key, entry] : entries) total += entry.bytes;
+    std::size_t total = Bytes();
     while (total > budget) {
       auto oldest = entries.end();
       for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
@@ -87,6 +86,19 @@ class KeptFiles {
   }
 
   void Clear() { entries.clear(); }
+
+  // Forgets every entry whose key the test picks, in use or not.
+  template <typename Test>
+  void ForgetWhere(Test test) {
+    std::erase_if(entries, [&](const auto& entry) { return test(entry.first); });
+  }
+
+  std::size_t Count() const { return entries.size(); }
+  std::size_t Bytes() const {
+    std::size_t total = 0;
+    for (const auto& [key, entry] : entries) total += entry.bytes;
+    return total;
+  }
 
  private:
   struct Entry {

@@ -61,6 +61,8 @@ platform_internal::PictureFiles pictureFiles;
 // the software renderer twice as much as clearing an old one (fresh memory faults in page by page).
 constexpr std::size_t SpareSurfaces = 2;
 std::deque<std::shared_ptr<Picture>> spareSurfaces;
+bool keepSpareSurfaces = true;
+bool fillInShares = true;
 
 // Scales a prepared file will be drawn at: its stretched copies are made once it is kept.
 struct PreparedScale {
@@ -214,6 +216,7 @@ void ClearToBlack(Picture& surface, int toColumn) {
 void ClearToBlack(Picture& surface) { ClearToBlack(surface, surface.width); }
 
 void AddSpare(std::shared_ptr<Picture> surface) {
+  if (!keepSpareSurfaces) return;
   spareSurfaces.push_front(std::move(surface));
   if (spareSurfaces.size() > SpareSurfaces) spareSurfaces.pop_back();
 }
@@ -250,7 +253,7 @@ void ReleaseAllPictures() {
 }
 
 void AdvancePreparedFiles() {
-  Share share{Clock::now() + PrepareTimePerFrame};
+  Share share{fillInShares ? Clock::now() + PrepareTimePerFrame : Clock::time_point::max()};
   // Released surfaces are cleared ahead a band a frame, so that making the next one does not wait:
   // clearing all of the 9600 x 540 stage at once would double a frame.
   const auto drawnInto = std::find_if(spareSurfaces.begin(), spareSurfaces.end(),
@@ -297,6 +300,13 @@ void ForEachTargetTile(const SDL_FRect& area,
 }  // namespace platform_internal
 
 namespace platform_control {
+
+void KeepSpareSurfaces(bool keep) {
+  keepSpareSurfaces = keep;
+  if (!keep) spareSurfaces.clear();
+}
+
+void FillInShares(bool inShares) { fillInShares = inShares; }
 
 int CountHeldPictures() { return static_cast<int>(pictures.size()); }
 int CountPictureDecodes() { return pictureFiles.Decodes(); }

@@ -25,6 +25,11 @@ int TextureSizeLimit();  // what the platform works with, after StartPlatform
 void KeepScaledCopies(bool keep);
 int CountScaledCopies();
 std::size_t ScaledCopiesBytes();
+// The rest of the speed work, on by default; off, as the benchmarks' reference for what each
+// gains: released surfaces kept (and cleared a band a frame) for the next one of their size, and
+// prepared pictures' textures filled a 0.4 ms share a frame rather than all in one frame.
+void KeepSpareSurfaces(bool keep);
+void FillInShares(bool inShares);
 
 void SeedRandom(std::uint32_t seed);
 

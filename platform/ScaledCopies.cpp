@@ -1,10 +1,9 @@
 #include "platform/ScaledCopies.h"
 
-#include <cstdint>
-#include <iterator>
-#include <map>
 #include <tuple>
+#include <utility>
 
+#include "platform/FileCache.h"
 #include "platform/Internal.h"
 #include "platform/PlatformControl.h"
 #include "platform/SdlOwners.h"
@@ -16,40 +15,19 @@ namespace {
 // rocks, submarine and orbs take about 2 MB.
 
 using CopyOwner = platform_internal::Owned<SDL_Texture, SDL_DestroyTexture>;
-
-struct Copy {
-  CopyOwner texture;
-  std::size_t bytes = 0;
-  std::uint64_t lastUsed = 0;
-};
-
 using Key = std::tuple<SDL_Texture*, int, int>;
+using Copies = platform_internal::KeptFiles<Key, CopyOwner>;
+
 // Never destroyed: pictures that other files keep give their textures back as the program ends
 // and ask for their copies to be forgotten then, in whatever order the files' statics go.
-std::map<Key, Copy>& copies = *new std::map<Key, Copy>;
-std::size_t keptBytes = 0;
-std::uint64_t useCounter = 0;
+Copies& copies = *new Copies(platform_internal::KeptScaledCopyBytes,
+                             [](const CopyOwner&) { return false; });
 bool keep = true;
 
 bool SoftwareRenderer() {
   SDL_RendererInfo info{};
   return SDL_GetRendererInfo(platform_internal::Renderer(), &info) == 0 &&
          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
-void Erase(std::map<Key, Copy>::iterator copy) {
-  keptBytes -= copy->second.bytes;
-  copies.erase(copy);
-}
-
-void DropOldestUntilWithin(std::size_t budget) {
-  while (keptBytes > budget && !copies.empty()) {
-    auto oldest = copies.begin();
-    for (auto copy = copies.begin(); copy != copies.end(); ++copy) {
-      if (copy->second.lastUsed < oldest->second.lastUsed) oldest = copy;
-    }
-    Erase(oldest);
-  }
 }
 
 // Stretches the whole texture into a new one of the size, unblended and smoothed, as the
@@ -84,33 +62,22 @@ SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height) {
     return nullptr;
   }
   const Key key{texture, width, height};
-  auto found = copies.find(key);
-  if (found == copies.end()) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    if (bytes > KeptScaledCopyBytes) return nullptr;
-    CopyOwner copy = Stretch(texture, width, height);
-    if (!copy) return nullptr;
-    DropOldestUntilWithin(KeptScaledCopyBytes - bytes);
-    keptBytes += bytes;
-    found = copies.emplace(key, Copy{std::move(copy), bytes, 0}).first;
-  }
-  found->second.lastUsed = ++useCounter;
-  return found->second.texture.get();
+  if (const CopyOwner* kept = copies.Find(key)) return kept->get();
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  if (bytes > KeptScaledCopyBytes) return nullptr;
+  CopyOwner copy = Stretch(texture, width, height);
+  if (!copy) return nullptr;
+  SDL_Texture* made = copy.get();
+  // The newest copy is the latest used: making it drops only older ones.
+  copies.Keep(key, std::move(copy), bytes);
+  return made;
 }
 
 void ForgetScaledCopiesOf(SDL_Texture* texture) {
-  auto copy = copies.lower_bound(Key{texture, 0, 0});
-  while (copy != copies.end() && std::get<0>(copy->first) == texture) {
-    const auto next = std::next(copy);
-    Erase(copy);
-    copy = next;
-  }
+  copies.ForgetWhere([texture](const Key& key) { return std::get<0>(key) == texture; });
 }
 
-void ForgetAllScaledCopies() {
-  copies.clear();
-  keptBytes = 0;
-}
+void ForgetAllScaledCopies() { copies.Clear(); }
 
 }  // namespace platform_internal
 
@@ -121,7 +88,7 @@ void KeepScaledCopies(bool keepThem) {
   if (!keep) platform_internal::ForgetAllScaledCopies();
 }
 
-int CountScaledCopies() { return static_cast<int>(copies.size()); }
-std::size_t ScaledCopiesBytes() { return keptBytes; }
+int CountScaledCopies() { return static_cast<int>(copies.Count()); }
+std::size_t ScaledCopiesBytes() { return copies.Bytes(); }
 
 }  // namespace platform_control
