@@ -168,9 +168,6 @@ void FirstCycleWithout(benchmark::State& state, void (*use)(bool)) {
 
 BENCHMARK(FirstCycleAfterStartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LaterCycle)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(LaterCycleWithout, stretched_copies, platform_control::KeepScaledCopies)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 BENCHMARK_CAPTURE(LaterCycleWithout, spare_surfaces, platform_control::KeepSpareSurfaces)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -102,7 +102,6 @@ struct SpeedWork {
   void (*use)(bool);
 };
 constexpr SpeedWork Pieces[] = {
-    {"stretched copies", platform_control::KeepScaledCopies},
     {"spare surfaces", platform_control::KeepSpareSurfaces},
     {"fills in shares", platform_control::FillInShares},
 };

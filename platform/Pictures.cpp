@@ -19,7 +19,6 @@
 #include "platform/PictureTextures.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
-#include "platform/ScaledCopies.h"
 #include "platform/SdlOwners.h"
 
 namespace {
@@ -64,13 +63,6 @@ std::deque<std::shared_ptr<Picture>> spareSurfaces;
 bool keepSpareSurfaces = true;
 bool fillInShares = true;
 
-// Scales a prepared file will be drawn at: its stretched copies are made once it is kept.
-struct PreparedScale {
-  FileStamp file;
-  double scale = 1.0;
-};
-std::vector<PreparedScale> preparedScales;
-
 int NewPictureHandle(std::shared_ptr<Picture> picture) {
   const int handle = platform_internal::NewHandle();
   pictures.emplace(handle, std::move(picture));
@@ -93,59 +85,6 @@ void PrepareSource(const Picture& picture, SDL_Texture* texture, int transparent
   // A copy at scale 1 must stay pixel-exact; anything else scaled or turned is smoothed (the
   // colours bled into a keyed picture's transparent pixels keep its edges free of dark fringes).
   SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-}
-
-// The size the renderer gives the tile's scaled draw.
-SDL_Point StretchedSize(const Tile& tile, double scale) {
-  return {static_cast<int>(static_cast<float>(tile.area.w * scale)),
-          static_cast<int>(static_cast<float>(tile.area.h * scale))};
-}
-
-// The tile's kept copy at the scale.
-SDL_Texture* StretchedCopy(const Tile& tile, double scale) {
-  const SDL_Point size = StretchedSize(tile, scale);
-  return platform_internal::ScaledCopy(tile.texture.get(), size.x, size.y);
-}
-
-// For a picture drawn scaled and blended, square and unmirrored, the kept stretched copy of each
-// tile (null where the renderer keeps none); empty for every other draw. A draw area cuts the
-// renderer's own stretch differently, so draws through one are left to it.
-std::vector<SDL_Texture*> StretchedCopies(const Picture& picture, double scale, double angle,
-                                          int transparent, int mirror) {
-  // A draw surface changes whenever it is drawn into: a copy of it would go stale.
-  const bool blended = (transparent != 0 || picture.colourKeyed) && !picture.opaque;
-  if (scale <= 0 || scale == 1.0 || angle != 0.0 || mirror != 0 || !blended ||
-      picture.drawSurface || drawArea) {
-    return {};
-  }
-  std::size_t bytes = 0;
-  for (const Tile& tile : picture.tiles) {
-    const SDL_Point size = StretchedSize(tile, scale);
-    bytes += static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4;
-  }
-  if (bytes > platform_internal::KeptScaledCopyBytes / 2) return {};
-  std::vector<SDL_Texture*> stretched;
-  for (const Tile& tile : picture.tiles) stretched.push_back(StretchedCopy(tile, scale));
-  return stretched;
-}
-
-// Makes the stretched copies of the next prepared scale whose file is kept. A scale whose file is
-// neither kept nor still being prepared (it could not be used) is dropped.
-void AdvancePreparedScales(Share& share) {
-  for (auto next = preparedScales.begin(); next != preparedScales.end() && !share.Over();) {
-    const auto* kept = pictureFiles.FindKept(next->file, Cut{});
-    if (kept == nullptr) {
-      next = pictureFiles.Preparing(next->file) ? std::next(next) : preparedScales.erase(next);
-      continue;
-    }
-    if (!share.RoomToMake()) return;
-    const Picture& picture = *kept->front();
-    if (!picture.opaque) {  // an opaque picture is stretched straight onto its target
-      share.used = true;
-      for (const Tile& tile : picture.tiles) StretchedCopy(tile, next->scale);
-    }
-    next = preparedScales.erase(next);
-  }
 }
 
 // Black where a colour-keyed picture drawn opaque will go: the rectangle turned about its centre.
@@ -237,15 +176,12 @@ bool Overlaps(const SDL_FRect& a, const SDL_Rect& b) {
 namespace platform_internal {
 
 void DestroyTexture(SDL_Texture* texture) {
-  ForgetScaledCopiesOf(texture);
   if (SDL_GetRenderTarget(Renderer()) == texture) Bind(FrameTexture());
   SDL_DestroyTexture(texture);
 }
 
 void ReleaseAllPictures() {
   pictureFiles.Forget();
-  preparedScales.clear();
-  ForgetAllScaledCopies();
   pictures.clear();
   spareSurfaces.clear();
   drawTarget = BackBuffer;
@@ -263,7 +199,6 @@ void AdvancePreparedFiles() {
     share.used = true;
   }
   pictureFiles.Advance(share);
-  AdvancePreparedScales(share);
 }
 
 void ClearTarget() { ClearEverywhereInTarget(); }
@@ -312,7 +247,7 @@ int CountHeldPictures() { return static_cast<int>(pictures.size()); }
 int CountPictureDecodes() { return pictureFiles.Decodes(); }
 
 bool PreparedFilesReady() {
-  return platform_internal::PreparedSoundsReady() && preparedScales.empty() && pictureFiles.Ready();
+  return platform_internal::PreparedSoundsReady() && pictureFiles.Ready();
 }
 
 Size PictureSize(int picture) {
@@ -367,17 +302,6 @@ bool SaveBackBufferPng(const std::string& path) {
 int PrepareGraphic(const char* path, int width, int height) {
   if (!platform_internal::Running() || path == nullptr) return -1;
   return pictureFiles.Prepare(path, Cut{}, width, height);
-}
-
-int PrepareScaledGraphic(const char* path, double scale) {
-  if (!platform_internal::Running() || path == nullptr || scale <= 0 || scale == 1.0) return -1;
-  const std::optional<FileStamp> file = platform_internal::FindGameFile(path).stamp;
-  if (!file) return -1;
-  const bool known = std::any_of(preparedScales.begin(), preparedScales.end(), [&](const PreparedScale& each) {
-    return each.file == *file && each.scale == scale;
-  });
-  if (!known) preparedScales.push_back({*file, scale});
-  return 0;
 }
 
 int PrepareGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
@@ -476,11 +400,9 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
                         static_cast<float>(2 * halfDiagonal), static_cast<float>(2 * halfDiagonal)};
   const SDL_RendererFlip flip = mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   const double degrees = angle * 180.0 / std::numbers::pi;
-  const std::vector<SDL_Texture*> stretched = StretchedCopies(*found, scale, angle, transparent, mirror);
 
   platform_internal::ForEachTargetTile(reach, [&](float originX, float originY) {
-    for (std::size_t i = 0; i < found->tiles.size(); ++i) {
-      const Tile& tile = found->tiles[i];
+    for (const Tile& tile : found->tiles) {
       // The tile's centre relative to the picture's: mirrored, scaled, then turned clockwise.
       double dx = tile.area.x + tile.area.w / 2.0 - found->width / 2.0;
       const double dy = (tile.area.y + tile.area.h / 2.0 - found->height / 2.0) * scale;
@@ -493,12 +415,6 @@ int DrawGraphicCentred(int x, int y, double scale, double angle, int picture, in
                          static_cast<float>(centreY - height / 2), static_cast<float>(width),
                          static_cast<float>(height)};
       if (transparent == 0 && found->colourKeyed) FillBlackBeneath(to, cosine, sine);
-      if (!stretched.empty() && stretched[i] != nullptr) {
-        const SDL_FRect atItsSize{to.x, to.y, static_cast<float>(static_cast<int>(to.w)),
-                                  static_cast<float>(static_cast<int>(to.h))};
-        SDL_RenderCopyF(Renderer(), stretched[i], nullptr, &atItsSize);
-        continue;
-      }
       PrepareSource(*found, tile.texture.get(), transparent, exact, angle != 0.0);
       if (angle == 0.0 && mirror == 0) {
         SDL_RenderCopyF(Renderer(), tile.texture.get(), nullptr, &to);

@@ -54,9 +54,6 @@ int PrepareGraphic(const char* path, int width, int height);
 // The same for a file that will be loaded cut into cells, as LoadGraphicCells cuts it.
 int PrepareGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                         int cellHeight);
-// After PrepareGraphic of the file: it will be drawn at this scale too, so its stretched copy is
-// made ahead where the renderer keeps one. 0, or -1 for a missing file or a scale of 1.
-int PrepareScaledGraphic(const char* path, double scale);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int filled);
 unsigned MakeColour(int red, int green, int blue);
 
@@ -115,15 +112,9 @@ struct CellsFile {
   int cellWidth;
   int cellHeight;
 };
-// A picture file that is also drawn at this scale (as for PrepareScaledGraphic).
-struct ScaledPictureFile {
-  const char* path;
-  double scale;
-};
 // The files one scene loads.
 struct SceneFilesToPrepare {
   std::span<const PictureFile> pictures;
-  std::span<const ScaledPictureFile> scales;
   std::span<const CellsFile> cells;
   std::span<const char* const> sounds;
 };

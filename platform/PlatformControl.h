@@ -20,12 +20,7 @@ void SetFramePacing(bool paced);
 void LimitTextureSize(int pixels);
 int TextureSizeLimit();  // what the platform works with, after StartPlatform
 
-// Keep stretched copies of pictures drawn scaled (the default) or let the renderer stretch them
-// at every draw, as the reference the copies are checked against.
-void KeepScaledCopies(bool keep);
-int CountScaledCopies();
-std::size_t ScaledCopiesBytes();
-// The rest of the speed work, on by default; off, as the benchmarks' reference for what each
+// The platform's speed work, on by default; off, as the benchmarks' reference for what each
 // gains: released surfaces kept (and cleared a band a frame) for the next one of their size, and
 // prepared pictures' textures filled a 0.4 ms share a frame rather than all in one frame.
 void KeepSpareSurfaces(bool keep);

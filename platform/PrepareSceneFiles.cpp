@@ -9,9 +9,6 @@ int PrepareSceneFiles(std::span<const SceneFilesToPrepare> scenes) {
     for (const PictureFile& file : scene.pictures) {
       note(PrepareGraphic(file.path, file.width, file.height));
     }
-    for (const ScaledPictureFile& file : scene.scales) {
-      note(PrepareScaledGraphic(file.path, file.scale));
-    }
     for (const CellsFile& file : scene.cells) {
       note(PrepareGraphicCells(file.path, file.total, file.columns, file.rows, file.cellWidth,
                                file.cellHeight));

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 
 #include "platform/Platform.h"
-#include "scenes/StageLayout.h"
 
 namespace title_files {
 inline constexpr PictureFile Title{"./Graph/title.png", 960, 540};
@@ -35,23 +33,7 @@ inline constexpr std::array Pictures{Backdrop, Enemy,          Gameover,  Submar
 inline constexpr std::array Cells{Diver, Bubble, Squid, Octopus};
 inline constexpr std::array Sounds{Music};
 
-constexpr std::size_t UnturnedRocks() {
-  std::size_t count = 0;
-  for (const auto& rock : stage_layout::Rocks) count += rock.angle == 0.0 ? 1 : 0;
-  return count;
-}
-// Every scale the stage draws a rock at unturned: its stretch is made ahead, as a first stretch of
-// the large ones costs a frame's work.
-inline constexpr auto RockScales = [] {
-  std::array<ScaledPictureFile, UnturnedRocks()> scales{};
-  std::size_t next = 0;
-  for (const auto& rock : stage_layout::Rocks) {
-    if (rock.angle == 0.0) scales[next++] = {Rock.path, rock.scale};
-  }
-  return scales;
-}();
-
-inline constexpr SceneFilesToPrepare ToPrepare{Pictures, RockScales, Cells, Sounds};
+inline constexpr SceneFilesToPrepare ToPrepare{Pictures, Cells, Sounds};
 }  // namespace dive_files
 
 namespace gacha_files {
@@ -64,7 +46,7 @@ inline constexpr const char* Music = "./music/result.wav";
 inline constexpr std::array Pictures{Ssr, Sr, R, Back};
 inline constexpr std::array Sounds{Music};
 
-inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, {}, Sounds};
+inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, Sounds};
 }  // namespace gacha_files
 
 namespace ending_files {
@@ -73,7 +55,7 @@ inline constexpr PictureFile NoSsr{"./Graph/SSR_no.png", 960, 540};
 
 inline constexpr std::array Pictures{GotSsr, NoSsr};
 
-inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, {}, {}};
+inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, {}};
 }  // namespace ending_files
 
 // What the game prepares as it starts: every scene after the title, in the order they come.

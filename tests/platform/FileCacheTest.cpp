@@ -125,28 +125,24 @@ TEST_F(FileCache, APreparedPictureLoadsWithoutDecodingAndEveryTileMatchesTheFile
   ExpectNoiseDrawn(picture, 700, 100);
 }
 
-// A file prepared whole, cut into cells and at a scale is decoded once, and loading or drawing it
-// afterwards neither decodes nor stretches it again.
-TEST_F(FileCache, AFilePreparedWholeCutAndScaledIsDecodedAndStretchedOnce) {
+// A file prepared whole and cut into cells is decoded once, and loading or drawing it afterwards
+// does not decode it again.
+TEST_F(FileCache, AFilePreparedWholeAndCutIsDecodedOnce) {
   std::vector<Rgba> pixels = Noise(8, 4);
   for (std::size_t i = 0; i < pixels.size(); i += 3) pixels[i].a = 100;  // blended when drawn
   const std::string file = folder.WritePng("cells.png", 8, 4, pixels);
   const int decodes = platform_control::CountPictureDecodes();
-  const int copies = platform_control::CountScaledCopies();
   ASSERT_EQ(PrepareGraphic(file.c_str(), 8, 4), 0);
   ASSERT_EQ(PrepareGraphicCells(file.c_str(), 2, 2, 1, 4, 4), 0);
-  ASSERT_EQ(PrepareScaledGraphic(file.c_str(), 2.5), 0);
   EXPECT_EQ(PrepareGraphicCells(file.c_str(), 3, 2, 1, 4, 4), -1) << "more cells than the grid";
   PresentUntilPrepared();
   EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
-  EXPECT_EQ(platform_control::CountScaledCopies(), copies + 1);
 
   int cells[2] = {};
   ASSERT_EQ(LoadGraphicCells(file.c_str(), 2, 2, 1, 4, 4, cells, 0), 0);
   EXPECT_EQ(DrawnAlone(cells[1], 0, 1), RgbOf(NoiseAt(4, 1)));
   DrawGraphicCentred(100, 100, 2.5, 0.0, LoadGraphic(file.c_str(), 0), 1, 0);
   EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1);
-  EXPECT_EQ(platform_control::CountScaledCopies(), copies + 1) << "drawn from the copy made ahead";
 }
 
 TEST_F(FileCache, LoadingAPictureStillBeingPreparedFinishesIt) {

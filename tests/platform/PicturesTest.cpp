@@ -173,71 +173,8 @@ TEST_F(Pictures, DrawGraphicCentredPlacesScalesTurnsAndMirrors) {
   }
 }
 
-// A picture drawn scaled and blended is stretched once and the stretch kept: the same pixels as
-// the renderer stretching it at every draw, wherever it lands, on the window or a surface.
-TEST_F(Pictures, ScaledPictureFromAKeptStretchLooksAsStretchedEachTime) {
-  std::vector<Rgba> pixels;
-  for (int y = 0; y < 23; ++y) {
-    for (int x = 0; x < 37; ++x) {
-      pixels.push_back({static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
-                        static_cast<std::uint8_t>(255 - x * 5),
-                        static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : 60 + x * 5)});
-    }
-  }
-  const int picture = LoadGraphic(folder.WritePng("sprite.png", 37, 23, pixels).c_str(), 0);
-  ASSERT_GT(picture, 0);
-  const int surface = MakeDrawSurface(400, 300, 0);
-  struct Draw {
-    int target;
-    int x, y;
-    double scale;
-  };
-  const std::vector<Draw> draws = {
-      {BackBuffer, 100, 100, 2.8}, {BackBuffer, 300, 200, 0.5},  {BackBuffer, 5, 7, 4.2},
-      {BackBuffer, 955, 538, 1.4}, {BackBuffer, 480, 270, 0.8},  {surface, 200, 150, 1.8},
-      {surface, 2, 298, 2.8},      {surface, 123, 45, 0.37},
-  };
-  auto drawAll = [&](bool keep) {
-    platform_control::KeepScaledCopies(keep);
-    std::vector<platform_control::Pixels> reads;
-    for (const int target : {surface, BackBuffer}) {
-      SetDrawTarget(target);
-      for (int band = 0; band < 540; band += 20) {
-        DrawRectangle(0, band, 960, band + 20, MakeColour(band / 3, 200 - band / 4, 90), 1);
-      }
-    }
-    for (int round = 0; round < 2; ++round) {  // the second round draws from the kept copies
-      for (const Draw& draw : draws) {
-        SetDrawTarget(draw.target);
-        DrawGraphicCentred(draw.x, draw.y, draw.scale, 0.0, picture, 1, 0);
-      }
-    }
-    SetDrawTarget(BackBuffer);
-    reads.push_back(BackBufferPixels());
-    reads.push_back(platform_control::ReadPixels(surface));
-    return reads;
-  };
-  const auto stretchedEachTime = drawAll(false);
-  EXPECT_EQ(platform_control::CountScaledCopies(), 0);
-  const auto fromKeptCopies = drawAll(true);
-  EXPECT_EQ(platform_control::CountScaledCopies(), 7) << "one for each size drawn";
-  for (std::size_t i = 0; i < 2; ++i) {
-    const auto& expected = stretchedEachTime[i].rgb;
-    const auto& actual = fromKeptCopies[i].rgb;
-    ASSERT_EQ(expected.size(), actual.size());
-    const auto differs = std::mismatch(expected.begin(), expected.end(), actual.begin());
-    EXPECT_TRUE(differs.first == expected.end())
-        << (i == 0 ? "window" : "surface") << ": first difference at pixel "
-        << (differs.first - expected.begin());
-  }
-  // Copies stay for the next visit, but within a budget: sixteen large ones would take 256 MB.
-  for (int step = 0; step < 16; ++step) DrawGraphicCentred(480, 270, 60.0 + step, 0.0, picture, 1, 0);
-  EXPECT_LE(platform_control::ScaledCopiesBytes(), 32u << 20);
-  EXPECT_GE(platform_control::CountScaledCopies(), 1);
-}
-
-// Stretched copies are kept only of what does not change, and never beyond their budget.
-TEST_F(Pictures, NoStretchedCopyOfASurfaceOrOfADrawLargerThanTheBudgetAllows) {
+// A surface drawn scaled shows what it holds now, and a picture held as tiles draws scaled whole.
+TEST_F(Pictures, ScaledDrawsShowASurfaceAsItIsNowAndATiledPictureWhole) {
   const int surface = MakeDrawSurface(8, 8, 1);
   for (const std::uint32_t colour : {RedRgb, BlueRgb}) {
     SetDrawTarget(surface);
@@ -246,30 +183,15 @@ TEST_F(Pictures, NoStretchedCopyOfASurfaceOrOfADrawLargerThanTheBudgetAllows) {
     DrawGraphicCentred(100, 100, 3.0, 0.0, surface, 1, 0);
     EXPECT_EQ(BackBufferPixels().At(100, 100), colour) << "the surface as it is now";
   }
-  const int copies = platform_control::CountScaledCopies();
-  // Tiles 256 wide, 19 MB once stretched: more than half the budget.
-  std::vector<Rgba> pixels = Filled(1300, 400, Red);
+  std::vector<Rgba> pixels = Filled(1300, 400, Red);  // held in tiles 256 wide
   pixels[0].a = 0;
   const int wide = LoadGraphic(folder.WritePng("wide.png", 1300, 400, pixels).c_str(), 0);
   ASSERT_GT(wide, 0);
   DrawGraphicCentred(480, 270, 3.0, 0.0, wide, 1, 0);
-  EXPECT_EQ(BackBufferPixels().At(480, 270), RedRgb);
-  EXPECT_EQ(platform_control::CountScaledCopies(), copies);
-}
-
-// A program that ends through exit() with pictures and stretched copies held (as SDL ends one
-// whose X server went away) lets them go without a crash, whatever order the statics go in.
-TEST_F(Pictures, EndingThroughExitWithCopiesHeldIsClean) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the platform runs a decoding thread
-  const int picture = LoadGraphic(
-      folder.WritePng("see-through.png", 2, 2, {Red, {0, 0, 255, 100}, Red, Blue}).c_str(), 0);
-  ASSERT_GT(picture, 0);
-  EXPECT_EXIT(
-      {
-        DrawGraphicCentred(100, 100, 3.0, 0.0, picture, 1, 0);
-        std::exit(platform_control::CountScaledCopies() == 1 ? 0 : 3);
-      },
-      ::testing::ExitedWithCode(0), "");
+  const auto read = BackBufferPixels();
+  for (const auto& [x, y] : {std::pair{480, 270}, {10, 10}, {950, 530}}) {
+    EXPECT_EQ(read.At(x, y), RedRgb) << x << ", " << y;
+  }
 }
 
 TEST_F(Pictures, RectangleCoversUpToButNotIncludingTheFarCorner) {
