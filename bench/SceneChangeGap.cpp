@@ -103,6 +103,7 @@ struct SpeedWork {
 };
 constexpr SpeedWork Pieces[] = {
     {"spare surfaces", platform_control::KeepSpareSurfaces},
+    {"fills in shares", platform_control::FillInShares},
 };
 
 void Report(const std::string& start, int run, std::vector<Gap> gaps) {

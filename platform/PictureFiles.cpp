@@ -78,19 +78,38 @@ bool PictureFiles::Check(Prepared& file) {
   return decoded.problem.empty();
 }
 
-// Makes a prepared file's pictures and keeps them.
-void PictureFiles::Advance(Prepared& file) {
+// Moves a prepared file's pictures on within the share; once made they are kept. Cells are small:
+// they are made all at once.
+void PictureFiles::Advance(Prepared& file, Share& share) {
   if (file.ready || !Check(file)) return;
   const DecodedPicture& decoded = *decodings.Wait(file.file);
-  file.ready = true;  // a cut that does not fit or that the renderer refuses: a load says why
-  if (!CutProblem(file.cut, decoded.pixels->w, decoded.pixels->h).empty()) return;
-  PictureCells cells = MakeCut(decoded, file.cut);
-  if (!cells.empty()) Keep(file.file, file.cut, std::move(cells));
+  if (file.cut != Cut{}) {
+    if (!share.RoomToMake()) return;
+    share.used = true;
+    file.ready = true;  // cells that do not fit or that the renderer refuses: a load says why
+    if (!CutProblem(file.cut, decoded.pixels->w, decoded.pixels->h).empty()) return;
+    PictureCells cells = MakeCut(decoded, file.cut);
+    if (!cells.empty()) Keep(file.file, file.cut, std::move(cells));
+    return;
+  }
+  const SDL_Rect area{0, 0, decoded.pixels->w, decoded.pixels->h};
+  if (!file.whole) file.whole = PlannedPicture(decoded, area);
+  if (!file.whole || !Fill(*file.whole, *decoded.pixels, area, file.progress, share)) {
+    file.ready = true;  // the renderer refused: a load will try again and fail on its own
+    file.whole.reset();
+    return;
+  }
+  if (file.progress.Done(*file.whole)) {
+    Keep(file.file, Cut{}, {file.whole});
+    file.whole.reset();
+    file.ready = true;
+  }
 }
 
-void PictureFiles::Advance() {
+void PictureFiles::Advance(Share& share) {
   for (Prepared& file : prepared) {
-    if (!file.ready && decodings.Done(file.file)) Advance(file);
+    if (share.Over()) break;
+    if (!file.ready && decodings.Done(file.file)) Advance(file, share);
   }
   // Made and kept, a file needs its decoded pixels no more: holding them too would keep every
   // prepared picture in memory twice.
@@ -119,7 +138,8 @@ PictureFiles::Decoded PictureFiles::TakePrepared(const FileStamp& file, const Cu
     return each.file == file && each.cut == cut;
   });
   if (same != prepared.end()) {
-    Advance(*same);
+    Share unlimited;
+    Advance(*same, unlimited);
     prepared.erase(same);
     if (!Preparing(file)) decodings.Forget(file);
   }
@@ -172,7 +192,7 @@ int PictureFiles::Prepare(const char* path, const Cut& cut, int width, int heigh
   if (!decodings.Start(*file.stamp, [this](const std::string& found) { return Decode(found); })) {
     return 0;
   }
-  prepared.push_back({*file.stamp, cut, width, height, false, false});
+  prepared.push_back({*file.stamp, cut, width, height, nullptr, {}, false, false});
   return 0;
 }
 

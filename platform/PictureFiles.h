@@ -1,6 +1,6 @@
 // Picture files decoded once and kept, and prepared ahead: a prepared file is decoded on the
-// background thread and its textures made after the first present that finds it decoded, so
-// that no frame waits for it when it is loaded. A file keeps its textures after the last handle naming
+// background thread and its textures filled a strip at a time after each present, so that no
+// frame waits for it when it is loaded. A file keeps its textures after the last handle naming
 // them is released, and a later load of the unchanged file shares them (within a memory budget).
 #pragma once
 
@@ -25,8 +25,8 @@ class PictureFiles {
   // Has the file decoded ahead and its pictures made over the next frames. width and height: the
   // size the game draws it at (0: any). 0, or -1 for a missing file.
   int Prepare(const char* path, const Cut& cut, int width, int height);
-  // Makes the pictures of the prepared files decoded since, and keeps them.
-  void Advance();
+  // Moves the prepared files on within a frame's share.
+  void Advance(Share& share);
   bool Ready() const;  // every prepared file's pictures are made and kept
 
   // The file's kept pictures as cut, now the latest used; null when none are kept.
@@ -42,6 +42,8 @@ class PictureFiles {
     Cut cut;  // cells it is cut into, or the whole file
     int expectedWidth = 0;
     int expectedHeight = 0;
+    std::shared_ptr<Picture> whole;  // its textures while they fill
+    FillProgress progress;
     bool checked = false;  // its problems, if any, are reported
     bool ready = false;    // its pictures are kept
   };
@@ -49,7 +51,7 @@ class PictureFiles {
 
   Decoded Decode(const std::string& path);
   bool Check(Prepared& prepared);
-  void Advance(Prepared& prepared);
+  void Advance(Prepared& prepared, Share& share);
   Decoded TakePrepared(const FileStamp& file, const Cut& cut);
   void Keep(const FileStamp& file, const Cut& cut, PictureCells cells);
 

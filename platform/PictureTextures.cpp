@@ -8,6 +8,15 @@
 namespace platform_internal {
 namespace {
 
+// Pixels are copied into textures in strips of columns, so that the 9600-pixel stage spreads over
+// many frames' shares.
+constexpr int FillStripWidth = 128;
+// A loaded picture wider than a window is held in textures this wide, so that making one (fresh
+// memory, faulted in page by page) fits in a frame's share as well: the stage becomes 38 textures
+// of about 0.2 ms. Narrower pictures keep one texture, so that a scaled one shows no seams.
+constexpr int WidestWholeTexture = 1024;
+constexpr int LoadedTileWidth = 256;
+
 int forcedTextureLimit = 0;
 
 bool IsOpaque(const SDL_Surface& source, const SDL_Rect& area) {
@@ -21,29 +30,12 @@ bool IsOpaque(const SDL_Surface& source, const SDL_Rect& area) {
   return true;
 }
 
-// A picture of one area of a decoded file: its textures made and its pixels copied straight from
-// the decoded surface. Null if the renderer refused.
 std::shared_ptr<Picture> MakePicture(const DecodedPicture& decoded, const SDL_Rect& area) {
-  auto picture = std::make_shared<Picture>();
-  picture->width = area.w;
-  picture->height = area.h;
-  picture->colourKeyed = decoded.colourKeyed;
-  picture->opaque = decoded.opaque || IsOpaque(*decoded.pixels, area);
-  // Its pixels are copied in as they are: only a window format that differs from theirs in
-  // ignoring alpha alone takes them unchanged.
-  const bool plainCopy = picture->opaque && SurfaceFormat(false) == SDL_PIXELFORMAT_RGB888;
-  picture->format = plainCopy ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-  const SDL_Surface& source = *decoded.pixels;
-  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h)) {
-    TextureOwner texture(SDL_CreateTexture(Renderer(), picture->format, SDL_TEXTUREACCESS_STATIC,
-                                           tileArea.w, tileArea.h));
-    const auto* from = static_cast<const Uint8*>(source.pixels) +
-                       static_cast<std::ptrdiff_t>(area.y + tileArea.y) * source.pitch +
-                       static_cast<std::ptrdiff_t>(area.x + tileArea.x) * 4;
-    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, from, source.pitch) != 0) {
-      return nullptr;
-    }
-    picture->tiles.push_back({std::move(texture), tileArea});
+  std::shared_ptr<Picture> picture = PlannedPicture(decoded, area);
+  FillProgress progress;
+  Share unlimited;
+  if (!picture || !Fill(*picture, *decoded.pixels, area, progress, unlimited)) {
+    return nullptr;
   }
   return picture;
 }
@@ -71,13 +63,14 @@ int TextureLimit() {
   return limit;
 }
 
-std::vector<SDL_Rect> SplitIntoTiles(int width, int height) {
+std::vector<SDL_Rect> SplitIntoTiles(int width, int height, int widest) {
   const int limit = TextureLimit();
   const int step = limit > 0 ? limit : std::max(width, height);
+  const int across = widest > 0 ? std::min(step, widest) : step;
   std::vector<SDL_Rect> areas;
   for (int y = 0; y < height; y += step) {
-    for (int x = 0; x < width; x += step) {
-      areas.push_back({x, y, std::min(step, width - x), std::min(step, height - y)});
+    for (int x = 0; x < width; x += across) {
+      areas.push_back({x, y, std::min(across, width - x), std::min(step, height - y)});
     }
   }
   return areas;
@@ -97,6 +90,56 @@ Uint32 SurfaceFormat(bool withAlpha) {
     if (info.texture_formats[i] == window) return window;
   }
   return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// A picture for one area of a decoded file, its tiles laid out but their textures not made yet:
+// Fill makes them and copies the pixels in.
+std::shared_ptr<Picture> PlannedPicture(const DecodedPicture& decoded, const SDL_Rect& area) {
+  auto picture = std::make_shared<Picture>();
+  picture->width = area.w;
+  picture->height = area.h;
+  picture->colourKeyed = decoded.colourKeyed;
+  picture->opaque = decoded.opaque || IsOpaque(*decoded.pixels, area);
+  // Its pixels are copied in as they are: only a window format that differs from theirs in
+  // ignoring alpha alone takes them unchanged.
+  const bool plainCopy = picture->opaque && SurfaceFormat(false) == SDL_PIXELFORMAT_RGB888;
+  picture->format = plainCopy ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+  const int widest = area.w > WidestWholeTexture ? LoadedTileWidth : 0;
+  for (const SDL_Rect& tileArea : SplitIntoTiles(area.w, area.h, widest)) {
+    picture->tiles.push_back({nullptr, tileArea});
+  }
+  return picture;
+}
+
+// Makes the textures and copies strips of the area's pixels straight from the decoded surface
+// into them until they are full or the share is over; false if the renderer refused.
+bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, FillProgress& progress,
+          Share& share) {
+  while (!progress.Done(picture)) {
+    Tile& tile = picture.tiles[progress.tile];
+    if (!tile.texture) {
+      if (!share.RoomToMake()) break;
+      tile.texture.reset(SDL_CreateTexture(Renderer(), picture.format,
+                                           SDL_TEXTUREACCESS_STATIC, tile.area.w, tile.area.h));
+      if (!tile.texture) return false;
+      share.used = true;
+      if (share.Over()) break;
+    }
+    const SDL_Rect strip{progress.column, 0, std::min(FillStripWidth, tile.area.w - progress.column),
+                         tile.area.h};
+    const auto* from = static_cast<const Uint8*>(source.pixels) +
+                       static_cast<std::ptrdiff_t>(area.y + tile.area.y) * source.pitch +
+                       static_cast<std::ptrdiff_t>(area.x + tile.area.x + strip.x) * 4;
+    if (SDL_UpdateTexture(tile.texture.get(), &strip, from, source.pitch) != 0) return false;
+    share.used = true;
+    progress.column += strip.w;
+    if (progress.column >= tile.area.w) {
+      ++progress.tile;
+      progress.column = 0;
+    }
+    if (share.Over()) break;
+  }
+  return true;
 }
 
 bool ValidCut(const Cut& cut) {

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <compare>
 #include <memory>
 #include <string>
@@ -43,10 +44,33 @@ struct Picture {
 using PictureCells = std::vector<std::shared_ptr<Picture>>;
 
 int TextureLimit();  // 0: none known
-// Areas of at most the texture limit covering the size.
-std::vector<SDL_Rect> SplitIntoTiles(int width, int height);
+// Areas of at most the texture limit (and at most widest across, when given) covering the size.
+std::vector<SDL_Rect> SplitIntoTiles(int width, int height, int widest = 0);
 // The format for a surface or opaque picture: the window's own where the renderer offers it.
 Uint32 SurfaceFormat(bool withAlpha);
+
+// A frame's share of the work done ahead, or no limit for work that is needed now.
+struct Share {
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  bool used = false;
+  bool Over() const { return std::chrono::steady_clock::now() >= deadline; }
+  // Making a texture is the dearest single step: in a limited share it comes first or waits.
+  bool RoomToMake() const { return !used || deadline == std::chrono::steady_clock::time_point::max(); }
+};
+
+// How far the copying of pixels into a picture's textures has come.
+struct FillProgress {
+  std::size_t tile = 0;
+  int column = 0;  // within the tile
+  bool Done(const Picture& picture) const { return tile >= picture.tiles.size(); }
+};
+
+// A picture for one area of a decoded file, its tiles laid out but their textures not made yet.
+std::shared_ptr<Picture> PlannedPicture(const DecodedPicture& decoded, const SDL_Rect& area);
+// Makes the textures and copies strips of the area's pixels into them until they are full or the
+// share is over; false if the renderer refused.
+bool Fill(Picture& picture, const SDL_Surface& source, const SDL_Rect& area, FillProgress& progress,
+          Share& share);
 
 // How a file is cut: cells in a grid, or the whole file as one picture (all zero).
 struct Cut {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -25,10 +26,15 @@ namespace {
 using platform_internal::Cut;
 using platform_internal::FileStamp;
 using platform_internal::Picture;
+using platform_internal::Share;
 using platform_internal::SurfaceFormat;
 using platform_internal::Tile;
 using platform_internal::TextureOwner;
+using Clock = std::chrono::steady_clock;
 
+// Texture filling of prepared pictures after a present: a share of a frame no larger than an
+// ordinary frame's own work, so that no frame of the title costs much more than the others.
+constexpr auto PrepareTimePerFrame = std::chrono::microseconds(400);
 // Columns of a released surface cleared ahead each frame.
 constexpr int ClearBandWidth = 1024;
 
@@ -55,6 +61,7 @@ platform_internal::PictureFiles pictureFiles;
 constexpr std::size_t SpareSurfaces = 2;
 std::deque<std::shared_ptr<Picture>> spareSurfaces;
 bool keepSpareSurfaces = true;
+bool fillInShares = true;
 
 int NewPictureHandle(std::shared_ptr<Picture> picture) {
   const int handle = platform_internal::NewHandle();
@@ -182,14 +189,16 @@ void ReleaseAllPictures() {
 }
 
 void AdvancePreparedFiles() {
+  Share share{fillInShares ? Clock::now() + PrepareTimePerFrame : Clock::time_point::max()};
   // Released surfaces are cleared ahead a band a frame, so that making the next one does not wait:
   // clearing all of the 9600 x 540 stage at once would double a frame.
   const auto drawnInto = std::find_if(spareSurfaces.begin(), spareSurfaces.end(),
                                       [](const auto& surface) { return !IsBlack(*surface); });
   if (drawnInto != spareSurfaces.end()) {
     ClearToBlack(**drawnInto, (*drawnInto)->blackColumns + ClearBandWidth);
+    share.used = true;
   }
-  pictureFiles.Advance();
+  pictureFiles.Advance(share);
 }
 
 void ClearTarget() { ClearEverywhereInTarget(); }
@@ -232,6 +241,7 @@ void KeepSpareSurfaces(bool keep) {
   if (!keep) spareSurfaces.clear();
 }
 
+void FillInShares(bool inShares) { fillInShares = inShares; }
 
 int CountHeldPictures() { return static_cast<int>(pictures.size()); }
 int CountPictureDecodes() { return pictureFiles.Decodes(); }

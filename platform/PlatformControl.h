@@ -20,9 +20,11 @@ void SetFramePacing(bool paced);
 void LimitTextureSize(int pixels);
 int TextureSizeLimit();  // what the platform works with, after StartPlatform
 
-// Released surfaces kept (and cleared a band a frame) for the next one of their size, as by
-// default; off, as the benchmarks' reference for what that gains.
+// The platform's speed work, on by default; off, as the benchmarks' reference for what each
+// gains: released surfaces kept (and cleared a band a frame) for the next one of their size, and
+// prepared pictures' textures filled a 0.4 ms share a frame rather than all in one frame.
 void KeepSpareSurfaces(bool keep);
+void FillInShares(bool inShares);
 
 void SeedRandom(std::uint32_t seed);
 
