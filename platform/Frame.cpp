@@ -15,6 +15,7 @@
 
 #include "platform/FramePicture.h"
 #include "platform/Internal.h"
+#include "platform/PictureTextures.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "platform/WindowManager.h"
@@ -392,7 +393,7 @@ int StartPlatform() {
   frame.renderer = frame.window != nullptr ? CreateRenderer(frame.window) : nullptr;
   if (frame.renderer == nullptr ||
       !frame.picture.Create(frame.renderer, settings.width, settings.height,
-                            platform_internal::OpaqueTextureFormat()) ||
+                            platform_internal::SurfaceFormat(false)) ||
       IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) {
     std::fprintf(stderr, "gachadive: cannot open the window: %s\n", SDL_GetError());
     frame.picture.Destroy();

@@ -30,6 +30,7 @@ bool FramePicture::Create(SDL_Renderer* forRenderer, int width, int height, Uint
   format = pixelFormat;
   frame.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
   if (!frame) return false;
+  frameSize = {width, height};
   SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
   placement = PlaceFrame(width, height, width, height);
   density = {1, 1};
@@ -45,11 +46,8 @@ void FramePicture::Destroy() {
 
 SDL_Texture* FramePicture::Magnified(int multiple) {
   if (magnifiedMultiple != multiple) {
-    int width = 0;
-    int height = 0;
-    SDL_QueryTexture(frame.get(), nullptr, nullptr, &width, &height);
-    magnified.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width * multiple,
-                                      height * multiple));
+    magnified.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET,
+                                      frameSize.x * multiple, frameSize.y * multiple));
     magnifiedMultiple = magnified ? multiple : 0;
     if (magnified) SDL_SetTextureBlendMode(magnified.get(), SDL_BLENDMODE_NONE);
   }
@@ -58,16 +56,13 @@ SDL_Texture* FramePicture::Magnified(int multiple) {
 
 void FramePicture::CopyIntoWindow() {
   if (!frame) return;
-  int frameWidth = 0;
-  int frameHeight = 0;
-  SDL_QueryTexture(frame.get(), nullptr, nullptr, &frameWidth, &frameHeight);
   // Asked every frame: a resize, full screen or a window manager that never answers cannot leave
   // a stale size behind.
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  placement = PlaceFrame(outputWidth, outputHeight, frameWidth, frameHeight);
+  placement = PlaceFrame(outputWidth, outputHeight, frameSize.x, frameSize.y);
   density = PixelsPerCoordinate(outputWidth, outputHeight);
   const SDL_Rect& area = placement.area;
 
@@ -113,26 +108,20 @@ SDL_FPoint FramePicture::PixelsPerCoordinate(int outputWidth, int outputHeight) 
 }
 
 SDL_Point FramePicture::WindowToFrame(int x, int y) const {
-  int frameWidth = 0;
-  int frameHeight = 0;
-  SDL_QueryTexture(frame.get(), nullptr, nullptr, &frameWidth, &frameHeight);
   const SDL_Rect& area = placement.area;
   if (area.w <= 0 || area.h <= 0) return {x, y};
   const double pixelX = x * density.x - area.x;
   const double pixelY = y * density.y - area.y;
-  return {static_cast<int>(std::floor(pixelX * frameWidth / area.w)),
-          static_cast<int>(std::floor(pixelY * frameHeight / area.h))};
+  return {static_cast<int>(std::floor(pixelX * frameSize.x / area.w)),
+          static_cast<int>(std::floor(pixelY * frameSize.y / area.h))};
 }
 
 SDL_Point FramePicture::FrameToWindow(int x, int y) const {
-  int frameWidth = 0;
-  int frameHeight = 0;
-  SDL_QueryTexture(frame.get(), nullptr, nullptr, &frameWidth, &frameHeight);
   const SDL_Rect& area = placement.area;
-  if (frameWidth <= 0 || frameHeight <= 0) return {x, y};
+  if (frameSize.x <= 0 || frameSize.y <= 0) return {x, y};
   // The middle of the frame pixel, so that mapping it back lands on the same pixel.
-  const double pixelX = area.x + (x + 0.5) * area.w / frameWidth;
-  const double pixelY = area.y + (y + 0.5) * area.h / frameHeight;
+  const double pixelX = area.x + (x + 0.5) * area.w / frameSize.x;
+  const double pixelY = area.y + (y + 0.5) * area.h / frameSize.y;
   return {static_cast<int>(std::floor(pixelX / density.x)),
           static_cast<int>(std::floor(pixelY / density.y))};
 }

@@ -44,6 +44,7 @@ class FramePicture {
 
   SDL_Renderer* renderer = nullptr;
   TextureOwner frame;
+  SDL_Point frameSize{};
   TextureOwner magnified;  // the frame at a whole multiple, on its way to a size in between
   int magnifiedMultiple = 0;
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;

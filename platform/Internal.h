@@ -55,9 +55,6 @@ void ReleaseAllPictures();
 // After each present: fills prepared pictures' textures for a few milliseconds.
 void AdvancePreparedFiles();
 void ClearTarget();  // the whole current draw target to black
-// The format an opaque texture takes: the window's own where the renderer offers it, so that
-// copying it on is a plain memory copy.
-Uint32 OpaqueTextureFormat();
 // Runs draw for every texture of the current draw target that the area may touch, with that
 // texture bound as render target; (originX, originY) is where the texture's top-left corner sits
 // in target coordinates, so a draw subtracts it from its target coordinates.

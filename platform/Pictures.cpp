@@ -203,8 +203,6 @@ void AdvancePreparedFiles() {
 
 void ClearTarget() { ClearEverywhereInTarget(); }
 
-Uint32 OpaqueTextureFormat() { return SurfaceFormat(false); }
-
 void ForEachTargetTile(const SDL_FRect& area,
                        const std::function<void(float originX, float originY)>& draw) {
   if (!Running()) return;
