@@ -15,6 +15,7 @@
 
 #include "platform/FramePicture.h"
 #include "platform/Internal.h"
+#include "platform/Pictures.h"
 #include "platform/PictureTextures.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
@@ -46,6 +47,7 @@ struct FrameState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   platform_internal::FramePicture picture;
+  platform_internal::Pictures pictures;
   bool running = false;
   bool headless = false;
   bool paced = true;
@@ -314,6 +316,7 @@ SDL_Window* Window() { return frame.window; }
 SDL_Renderer* Renderer() { return frame.renderer; }
 bool HeadlessDevices() { return frame.headless; }
 SDL_Texture* FrameTexture() { return frame.picture.Texture(); }
+Pictures& PlatformPictures() { return frame.pictures; }
 SDL_Point WindowToFrame(int x, int y) { return frame.picture.WindowToFrame(x, y); }
 SDL_Point FrameToWindow(int x, int y) { return frame.picture.FrameToWindow(x, y); }
 
@@ -420,7 +423,7 @@ int EndPlatform() {
   if (!frame.running) return -1;
   platform_internal::CloseAudio();
   platform_internal::ReleaseAllText();
-  platform_internal::ReleaseAllPictures();
+  frame.pictures.Forget();
   platform_internal::ResetInput();
   frame.picture.Destroy();
   SDL_DestroyRenderer(frame.renderer);
@@ -440,7 +443,7 @@ int PresentFrame() {
   if (frame.paced) WaitForNextPresent();
   SDL_RenderPresent(frame.renderer);
   SDL_SetRenderTarget(frame.renderer, frame.picture.Texture());
-  platform_internal::AdvancePreparedFiles();
+  frame.pictures.AdvancePrepared();
   platform_internal::ForgetUnusedText();
   return 0;
 }

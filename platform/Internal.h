@@ -50,14 +50,10 @@ inline int NewHandle() {
   return ++last;
 }
 
-// Pictures.cpp
-void ReleaseAllPictures();
-// After each present: fills prepared pictures' textures for a few milliseconds.
-void AdvancePreparedFiles();
+// Pictures.cpp and PictureDrawing.cpp
 void ClearTarget();  // the whole current draw target to black
-// Runs draw for every texture of the current draw target that the area may touch, with that
-// texture bound as render target; (originX, originY) is where the texture's top-left corner sits
-// in target coordinates, so a draw subtracts it from its target coordinates.
+// Runs draw for every texture of the current draw target that the area may touch (see
+// DrawTarget::ForEachTile); nothing while the platform is not running.
 void ForEachTargetTile(const SDL_FRect& area,
                        const std::function<void(float originX, float originY)>& draw);
 
