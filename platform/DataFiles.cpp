@@ -22,11 +22,6 @@ std::string AsFolder(std::string folder) {
   return folder;
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored);
-}
-
 bool Inside(const std::string& path, const std::string& folder) {
   std::error_code ignored;
   const std::string canonicalPath = AsFolder(std::filesystem::weakly_canonical(path, ignored).string());
@@ -86,15 +81,23 @@ std::string FindDataFile(const char* path) {
   const std::vector<std::string> folders =
       searchable ? SearchFolders() : std::vector<std::string>{""};
   std::string tried;
+  std::optional<std::string> notAFile;  // the first folder, FIFO or device in the file's place
   for (const std::string& folder : folders) {
     const std::string candidate = folder.empty() ? std::string(path) : folder + std::string(relative);
-    if (IsFile(candidate)) return candidate;
+    std::error_code error;
+    const auto status = std::filesystem::status(candidate, error);
+    if (std::filesystem::is_regular_file(status)) return candidate;
+    if (std::filesystem::exists(status) && !notAFile) notAFile = candidate;
     const std::string shown =
         folder.empty() ? std::filesystem::absolute(candidate).lexically_normal().string() : candidate;
     tried += (tried.empty() ? "" : ", ") + shown;
   }
   // Only the game says so: the scripted runner and the tests work in folders that lack files on
   // purpose, and the runner's standard error is for its own errors.
+  if (notAFile) {
+    if (searchBeyond) platform_internal::ReportUnusableFile(*notAFile, "not a regular file");
+    return *notAFile;
+  }
   if (searchBeyond) platform_internal::ReportMissingFile(path, tried);
   return path;
 }

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <variant>
 
 #include "platform/FileChecks.h"
+#include "platform/PngDecoding.h"
 #include "platform/RegularFiles.h"
 
 namespace platform_internal {
@@ -106,13 +109,16 @@ DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
     decoded.problem = *problem;
     return decoded;
   }
+  if (std::get<PictureHeader>(header).kind == PictureKind::Png) {
+    SurfaceOwner loaded = DecodePng(bytes, decoded.problem);
+    return loaded ? Normalise(std::move(loaded)) : std::move(decoded);
+  }
   const RWopsOwner stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
   if (!stream) {
     decoded.problem = SDL_GetError();
     return decoded;
   }
-  const bool png = std::get<PictureHeader>(header).kind == PictureKind::Png;
-  SurfaceOwner loaded(png ? IMG_LoadPNG_RW(stream.get()) : IMG_LoadBMP_RW(stream.get()));
+  SurfaceOwner loaded(IMG_LoadBMP_RW(stream.get()));
   if (!loaded) {
     decoded.problem = std::string("cannot be decoded: ") + IMG_GetError();
     return decoded;
@@ -146,7 +152,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t 
   }
   std::vector<std::uint8_t> bytes(size);
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    problem = "cannot be read";
+    problem = std::ferror(file.get()) != 0 ? std::strerror(errno) : "it was cut short while read";
     return {};
   }
   return bytes;

@@ -1,6 +1,7 @@
 // Where the game finds its pictures and music: the working folder first, then
 // $GACHADIVE_DATA_DIR, then the installed folder beside the executable, then its build tree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +76,26 @@ TEST_F(DataFileSearch, AFileFoundNowhereIsNamedOnceWithEveryPlaceTried) {
   EXPECT_NE(said.find(dataDir.File("music/nowhere.wav")), std::string::npos) << said;
   EXPECT_NE(said.find("share/gachadive/music/nowhere.wav"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// A folder, FIFO or device in a file's place is named for what it is, once, unless a real file
+// lies further on.
+TEST_F(DataFileSearch, SomethingThatIsNotAFileInAFilesPlaceIsNamedSo) {
+  fs::create_directories(working.Path() / "Graph/folder.png");
+  fs::create_directories(working.Path() / "music");
+  ASSERT_EQ(mkfifo((working.Path() / "music/fifo.wav").c_str(), 0600), 0);
+  for (const char* path : {"./Graph/folder.png", "./music/fifo.wav"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform_internal::FindDataFile(path), path);
+    platform_internal::FindDataFile(path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, std::string("gachadive: cannot use ") + path + ": not a regular file\n");
+  }
+  fs::create_directories(working.Path() / "Graph/found.png");
+  dataDir.WritePng("Graph/found.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform_internal::FindDataFile("./Graph/found.png"), dataDir.File("Graph/found.png"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // A file found nowhere is named once with every place tried, and not again as unusable when it

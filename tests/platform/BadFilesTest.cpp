@@ -195,6 +195,9 @@ TEST_F(BadFiles, EachIsRefusedAndNamedOnceWithItsReasonAndGoodFilesStillLoad) {
     EXPECT_EQ(first, -1) << bad.name;
     EXPECT_EQ(second, -1) << bad.name;
     EXPECT_EQ(Occurrences(said, file), 1u) << bad.name << " said:\n" << said;
+    // One line, the game's: no decoder's own lines beside it.
+    EXPECT_EQ(Occurrences(said, "\n"), 1u) << bad.name << " said:\n" << said;
+    EXPECT_TRUE(said.starts_with("gachadive: ")) << bad.name << " said:\n" << said;
     EXPECT_NE(said.find(bad.reason), std::string::npos) << bad.name << " said:\n" << said;
   }
   EXPECT_EQ(platform_control::CountHeldPictures(), 0);
