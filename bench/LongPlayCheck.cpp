@@ -5,11 +5,13 @@
 // pictures and sounds are held at every title. Exits 1 when either does not hold.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -101,9 +103,9 @@ int main(int argc, char** argv) {
   oneCycle << std::ifstream(GACHADIVE_TESTS "/replays/full-cycle.txt").rdbuf();
   std::string text;
   for (int cycle = 0; cycle < cycles; ++cycle) text += oneCycle.str();
-  const auto parsed = replay::ParseScript(text);
-  const auto* script = std::get_if<replay::Script>(&parsed);
-  if (script == nullptr || oneCycle.str().empty()) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> script(
+      fmemopen(text.data(), text.size(), "rb"), std::fclose);
+  if (!script || oneCycle.str().empty()) {
     std::cerr << "gachadive_long_play: cannot read the recorded cycle\n";
     return 2;
   }
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   replay::RunOptions options;
   options.seed = 1;
-  const int runExit = replay::Run(*script, options);
+  replay::ScriptReader reader(script.get());
+  const int runExit = replay::Run(reader, "full-cycle.txt", options);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::cout.rdbuf(standardOutput);
 

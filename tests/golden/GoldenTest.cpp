@@ -37,10 +37,9 @@ struct Shot {
 };
 
 std::vector<Shot> ShotsOf(const std::string& script) {
-  const auto parsed = replay::ParseScript(script);
   std::vector<Shot> shots;
   int frames = 0;
-  for (const replay::Directive& directive : std::get<replay::Script>(parsed).directives) {
+  for (const replay::Directive& directive : DirectivesOf(script)) {
     if (const auto* run = std::get_if<replay::RunFrames>(&directive)) frames += run->count;
     if (const auto* shot = std::get_if<replay::TakeShot>(&directive)) {
       shots.push_back({shot->name, frames - 1});

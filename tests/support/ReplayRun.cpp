@@ -1,6 +1,10 @@
 #include "support/ReplayRun.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <cstdio>
+#include <memory>
 
 #include <cstdlib>
 #include <fstream>
@@ -37,4 +41,26 @@ int FirstFrameWhere(const std::vector<nlohmann::json>& trace, const std::string&
     if (line.contains(field) && line[field] == value) return line["frame"].get<int>();
   }
   return -1;
+}
+
+std::vector<replay::Directive> DirectivesOf(const std::string& script) {
+  std::string text = script;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      fmemopen(text.data(), text.size(), "rb"), std::fclose);
+  std::vector<replay::Directive> directives;
+  if (!file) {
+    ADD_FAILURE() << "fmemopen failed";
+    return directives;
+  }
+  replay::ScriptReader reader(file.get());
+  for (;;) {
+    auto next = reader.Next();
+    if (const auto* error = std::get_if<replay::ScriptError>(&next)) {
+      ADD_FAILURE() << "line " << error->line << ": " << error->message;
+      return directives;
+    }
+    const auto& directive = std::get<std::optional<replay::Directive>>(next);
+    if (!directive) return directives;
+    directives.push_back(*directive);
+  }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/TestFiles.h"
+#include "tools/replay/Script.h"
 
 struct ReplayResult {
   int exitCode = -1;
@@ -20,6 +21,9 @@ struct ReplayResult {
 ReplayResult RunReplay(const TestFolder& folder, const std::string& script,
                        const std::string& extraArguments = "",
                        const std::function<bool(const std::string&)>& keep = {});
+
+// The script's directives as the runner reads them; the test fails on a malformed line.
+std::vector<replay::Directive> DirectivesOf(const std::string& script);
 
 // A script kept beside the tests, under tests/replays/.
 std::string RecordedScript(const std::string& name);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +41,7 @@ Outcome RunInFolder(const TestFolder& folder, const std::string& arguments,
 }
 
 struct BadLine {
-  const char* script;
+  std::string script;
   int line;
   const char* says;
 };
@@ -60,6 +64,9 @@ TEST(ReplayScript, MalformedLineIsNamedAndNoFrameRuns) {
       {"seed 12abc\n", 1, "seed: '12abc' is not a whole number"},
       {"shot ../outside\n", 1, "shot takes"},
       {"jump\n", 1, "'jump' is neither a directive"},
+      {"10\n# " + std::string(5000, 'x') + "\n10\n", 2, "the line is longer than 4096 bytes"},
+      {"shot " + std::string(244, 'n') + "\n", 1,
+       "a shot name of 244 characters is too long for a file name (at most 243)"},
   };
   for (const BadLine& c : cases) {
     TestFolder folder;
@@ -88,18 +95,17 @@ TEST(ReplayScript, LongOrUnprintableBadWordsAreEchoedCutAndPlain) {
 }
 
 TEST(ReplayScript, DirectivesAreReadWithTheirValues) {
-  const auto parsed =
-      replay::ParseScript("seed 4294967295  # fixed\rmouse -5 600\r\n3 Left Click Up\nshot dive-1");
-  const auto& script = std::get<replay::Script>(parsed);
-  ASSERT_EQ(script.directives.size(), 4u);
-  EXPECT_EQ(std::get<replay::FixSeed>(script.directives[0]).seed, 4294967295u);
-  EXPECT_EQ(std::get<replay::MovePointer>(script.directives[1]).x, -5);
-  EXPECT_EQ(std::get<replay::MovePointer>(script.directives[1]).y, 600);
-  const auto& frames = std::get<replay::RunFrames>(script.directives[2]);
+  const std::vector<replay::Directive> directives =
+      DirectivesOf("seed 4294967295  # fixed\rmouse -5 600\r\n3 Left Click Up\nshot dive-1");
+  ASSERT_EQ(directives.size(), 4u);
+  EXPECT_EQ(std::get<replay::FixSeed>(directives[0]).seed, 4294967295u);
+  EXPECT_EQ(std::get<replay::MovePointer>(directives[1]).x, -5);
+  EXPECT_EQ(std::get<replay::MovePointer>(directives[1]).y, 600);
+  const auto& frames = std::get<replay::RunFrames>(directives[2]);
   EXPECT_EQ(frames.count, 3);
   EXPECT_EQ(frames.keysHeld, (std::vector<int>{KeyLeft, KeyUp}));
   EXPECT_TRUE(frames.clickHeld);
-  EXPECT_EQ(std::get<replay::TakeShot>(script.directives[3]).name, "dive-1");
+  EXPECT_EQ(std::get<replay::TakeShot>(directives[3]).name, "dive-1");
 }
 
 struct BadCommand {
@@ -116,8 +122,10 @@ TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
       {"--seed", 2, "--seed needs a value"},
       {"--frames 3 script.txt", 2, "unexpected '--frames'"},
       {"", 2, "no script given"},
-      {"folder", 2, "cannot read folder: a folder"},
-      {"missing.txt", 2, "cannot read missing.txt"},
+      {"folder", 2, "cannot read folder: not a regular file"},
+      {"fifo", 2, "cannot read fifo: not a regular file"},
+      {"/dev/zero", 2, "cannot read /dev/zero: not a regular file"},
+      {"missing.txt", 2, "cannot read missing.txt: No such file or directory"},
       {"--trace folder script.txt", 2, "cannot write folder"},
       {"--trace /dev/full script.txt", 1, "cannot write the trace to /dev/full"},
       {"--trace no-such-folder/trace.jsonl script.txt", 2, "cannot write no-such-folder/trace"},
@@ -129,6 +137,7 @@ TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
   for (const BadCommand& c : cases) {
     TestFolder folder;
     fs::create_directories(folder.Path() / "folder");
+    mkfifo(folder.File("fifo").c_str(), 0600);
     std::ofstream(folder.File("script.txt")) << "200\nshot title\n";
     const Outcome run = RunInFolder(folder, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.errors;
@@ -152,6 +161,60 @@ TEST(ReplayCommandLine, TraceNamingTheScriptIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(run.errors.find("would overwrite the script"), std::string::npos) << run.errors;
     EXPECT_EQ(ReadText(folder.Path() / "script.txt"), script) << trace;
   }
+}
+
+TEST(ReplayCommandLine, TraceThatAShotWouldReplaceIsRefusedBeforeAnyFrameRuns) {
+  const char* commands[] = {"--shots shots --trace shots/title.png", "--trace title.png",
+                            "--shots . --trace folder/../title.png",
+                            "--shots folder/.. --trace $PWD/title.png"};
+  for (const char* command : commands) {
+    TestFolder folder;
+    fs::create_directories(folder.Path() / "shots");
+    fs::create_directories(folder.Path() / "folder");
+    std::ofstream(folder.File("script.txt")) << "3\nshot dive\n3\nshot title\n";
+    const Outcome run = RunInFolder(folder, std::string(command) + " script.txt");
+    EXPECT_EQ(run.exitCode, 2) << command;
+    EXPECT_NE(run.errors.find("the shot title (line 4) would replace the trace"), std::string::npos)
+        << command << ": " << run.errors;
+    EXPECT_FALSE(fs::exists(folder.Path() / "title.png")) << command;
+    EXPECT_FALSE(fs::exists(folder.Path() / "shots" / "title.png")) << command;
+  }
+}
+
+// The runner's peak resident memory running the script, in kB, and its exit code.
+std::pair<long, int> PeakMemoryOfRun(const TestFolder& folder, const std::string& script) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.Path().c_str()) != 0) _exit(127);
+    const int trace = open("/dev/null", O_WRONLY);
+    dup2(trace, STDOUT_FILENO);
+    execl(GACHADIVE_REPLAY, GACHADIVE_REPLAY, script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(ReplayScript, AHundredMegabyteScriptRunsInTheMemoryOfAShortOne) {
+  TestFolder folder;
+  const std::string frames = "30 Enter\n30\n";
+  std::ofstream(folder.File("short.txt")) << frames << "shot end\n";
+  {
+    std::ofstream big(folder.File("long.txt"), std::ios::binary);
+    big << frames;
+    const std::string comment = "# " + std::string(97, 'c') + "\n";
+    for (int line = 0; line < 1'000'000; ++line) big << comment;
+    big << "shot end\n";
+  }
+  ASSERT_GE(fs::file_size(folder.File("long.txt")), 100'000'000u);
+  const auto [shortPeak, shortExit] = PeakMemoryOfRun(folder, "short.txt");
+  const auto [longPeak, longExit] = PeakMemoryOfRun(folder, "long.txt");
+  EXPECT_EQ(shortExit, 0);
+  EXPECT_EQ(longExit, 0);
+  EXPECT_LT(longPeak, shortPeak + 4096) << "kB: " << shortPeak << " for 2 lines, " << longPeak
+                                        << " for a million";
 }
 
 TEST(Replay, ShotReplacesALinkPlantedInTheShotsFolderInsteadOfWritingThroughIt) {

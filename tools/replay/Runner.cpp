@@ -112,7 +112,7 @@ class Replay {
 
 }  // namespace
 
-int Run(const Script& script, const RunOptions& options) {
+int Run(ScriptReader& script, const std::string& scriptName, const RunOptions& options) {
   std::ofstream traceFile;
   if (!options.tracePath.empty()) {
     traceFile.open(options.tracePath);
@@ -137,8 +137,15 @@ int Run(const Script& script, const RunOptions& options) {
   } else {
     Replay replay(options, trace);
     replay.sceneMgr.Initialize();
-    for (const Directive& directive : script.directives) {
-      if (std::visit(replay, directive)) continue;
+    for (;;) {
+      auto next = script.Next();
+      if (const auto* error = std::get_if<ScriptError>(&next)) {
+        problem = scriptName + ":" + std::to_string(error->line) + ": " + error->message;
+        break;
+      }
+      const auto& directive = std::get<std::optional<Directive>>(next);
+      if (!directive) break;
+      if (std::visit(replay, *directive)) continue;
       problem = replay.Problem();
       break;
     }

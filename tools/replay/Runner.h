@@ -18,7 +18,8 @@ struct RunOptions {
 // Runs the game's frame loop, scene manager and scenes on the platform with headless devices
 // (whatever the environment asks for), unpaced, feeding the script's input. Returns the exit code:
 // 0 once every frame ran and every trace line and shot was written; otherwise it names the
-// problem on standard error and stops at the first one.
-int Run(const Script& script, const RunOptions& options);
+// problem on standard error and stops at the first one, a malformed line of the script included
+// (named with scriptName).
+int Run(ScriptReader& script, const std::string& scriptName, const RunOptions& options);
 
 }  // namespace replay

@@ -1,6 +1,9 @@
 #include "tools/replay/Script.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -89,24 +92,14 @@ std::variant<Directive, std::string> ParseLine(const std::vector<std::string>& w
     if (words.size() != 2 || !IsFileNameSafe(words[1])) {
       return "shot takes one name of letters, digits, '-' and '_'";
     }
+    if (words[1].size() > LongestShotName) {
+      return "a shot name of " + std::to_string(words[1].size()) +
+             " characters is too long for a file name (at most " +
+             std::to_string(LongestShotName) + ")";
+    }
     return TakeShot{words[1]};
   }
   return ParseFrames(words);
-}
-
-// Lines end at LF, CR LF or a lone CR.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\n' && c != '\r') {
-      lines.back() += c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.emplace_back();
-  }
-  return lines;
 }
 
 }  // namespace
@@ -145,21 +138,59 @@ std::variant<Number, std::string> ParseNumber(const std::string& word) {
 template std::variant<int, std::string> ParseNumber<int>(const std::string&);
 template std::variant<std::uint32_t, std::string> ParseNumber<std::uint32_t>(const std::string&);
 
-std::variant<Script, ScriptError> ParseScript(const std::string& text) {
-  Script script;
-  int number = 0;
-  for (std::string line : SplitLines(text)) {
-    ++number;
-    line = line.substr(0, line.find('#'));
+int ScriptReader::NextByte() {
+  if (at == held) {
+    held = std::fread(buffer.data(), 1, buffer.size(), file);
+    at = 0;
+    if (held == 0) return EOF;
+  }
+  return static_cast<unsigned char>(buffer[at++]);
+}
+
+std::optional<ScriptError> ScriptReader::ReadLine(std::string& line) {
+  line.clear();
+  int c = NextByte();
+  if (afterCarriageReturn && c == '\n') c = NextByte();
+  afterCarriageReturn = false;
+  if (c == EOF) {
+    ended = true;
+    if (std::ferror(file) != 0) return ScriptError{number + 1, std::string("cannot be read: ") + std::strerror(errno)};
+    return std::nullopt;
+  }
+  ++number;
+  for (; c != EOF && c != '\n' && c != '\r'; c = NextByte()) {
+    if (line.size() == LongestLine) {
+      ended = true;
+      return ScriptError{number, "the line is longer than " + std::to_string(LongestLine) + " bytes"};
+    }
+    line += static_cast<char>(c);
+  }
+  afterCarriageReturn = c == '\r';
+  if (c == EOF && std::ferror(file) != 0) {
+    ended = true;
+    return ScriptError{number, std::string("cannot be read: ") + std::strerror(errno)};
+  }
+  return std::nullopt;
+}
+
+std::variant<std::optional<Directive>, ScriptError> ScriptReader::Next() {
+  std::string line;
+  while (!ended) {
+    if (auto error = ReadLine(line)) return *error;
+    if (ended) break;
+    line.resize(std::min(line.size(), line.find('#')));
     std::istringstream wordStream(line);
     std::vector<std::string> words;
     for (std::string word; wordStream >> word;) words.push_back(word);
     if (words.empty()) continue;
     auto parsed = ParseLine(words);
-    if (auto* message = std::get_if<std::string>(&parsed)) return ScriptError{number, *message};
-    script.directives.push_back(std::get<Directive>(parsed));
+    if (auto* message = std::get_if<std::string>(&parsed)) {
+      ended = true;
+      return ScriptError{number, *message};
+    }
+    return std::get<Directive>(parsed);
   }
-  return script;
+  return std::nullopt;
 }
 
 }  // namespace replay

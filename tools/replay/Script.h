@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -34,17 +35,42 @@ struct TakeShot {
 
 using Directive = std::variant<RunFrames, MovePointer, FixSeed, TakeShot>;
 
-struct Script {
-  std::vector<Directive> directives;
-};
-
 struct ScriptError {
   int line = 0;
   std::string message;
 };
 
-// The script, or the first malformed line. Lines end at LF, CR LF or a lone CR.
-std::variant<Script, ScriptError> ParseScript(const std::string& text);
+// A script line holds a few dozen bytes; a longer one is refused rather than held in memory.
+constexpr std::size_t LongestLine = 4096;
+// A shot's name leaves room for ".png" and the temporary file's ".NAME.png-XXXXXX" within the
+// 255 bytes a file name may have on the usual file systems.
+constexpr std::size_t LongestShotName = 255 - 12;
+
+// Reads a script a line at a time, so that memory does not grow with the script. Lines end at LF,
+// CR LF or a lone CR.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::FILE* file) : file(file) {}  // the file stays the caller's
+
+  // The next directive, none at the end, or what is wrong with the line it is on (also a line
+  // longer than LongestLine, or a file that cannot be read). Nothing is read after an error.
+  std::variant<std::optional<Directive>, ScriptError> Next();
+  int Line() const { return number; }
+
+ private:
+  int NextByte();
+  // The next line into line, ended set once no line is left; an error for an over-long line
+  // or a failed read.
+  std::optional<ScriptError> ReadLine(std::string& line);
+
+  std::FILE* file;
+  std::vector<char> buffer = std::vector<char>(64 * 1024);
+  std::size_t at = 0;
+  std::size_t held = 0;
+  bool afterCarriageReturn = false;  // an LF right after it ends no line of its own
+  bool ended = false;
+  int number = 0;
+};
 
 // A whole number in Number's range (int or std::uint32_t), or what is wrong with the word.
 template <typename Number>

@@ -2,12 +2,15 @@
 // Plays the game headless with input from a script and writes a trace line per frame.
 // Exit status: 0 when every frame ran and every line and shot was written, 1 when the script is
 // malformed or the run failed, 2 when the command line or the script file is unusable.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "tools/replay/Runner.h"
 #include "tools/replay/Script.h"
@@ -50,20 +53,23 @@ std::variant<CommandLine, std::string> ParseArguments(int argc, char** argv) {
   return line;
 }
 
-struct ScriptFile {
-  std::string text;
-  std::string problem;  // what kept it from being read; empty once read
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
 };
+using FileOwner = std::unique_ptr<std::FILE, CloseFile>;
 
-ScriptFile ReadScript(const std::string& path) {
+// The script opened for reading, or none with the reason. Only a regular file: a FIFO or device
+// would block the run or never end.
+FileOwner OpenScript(const std::string& path, std::string& problem) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return {"", "cannot read " + path + ": a folder"};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {"", "cannot read " + path};
-  std::stringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return {"", "cannot read " + path};
-  return {text.str(), ""};
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    problem = "cannot read " + path + ": not a regular file";
+    return nullptr;
+  }
+  FileOwner file(std::fopen(path.c_str(), "rb"));
+  if (!file) problem = "cannot read " + path + ": " + std::strerror(errno);
+  return file;
 }
 
 // True when writing the trace would write over the script itself, however either is named.
@@ -71,6 +77,36 @@ bool TraceIsScript(const CommandLine& line) {
   if (line.options.tracePath.empty()) return false;
   std::error_code error;
   return std::filesystem::equivalent(line.options.tracePath, line.scriptPath, error);
+}
+
+std::filesystem::path WhereItLeads(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+}
+
+// Reads the whole script once before any frame runs: a malformed line, or a shot that would
+// replace the trace, stops the run before it starts. The problem, with the exit code it gives.
+std::optional<std::pair<std::string, int>> CheckScript(std::FILE* script, const CommandLine& line) {
+  const auto trace = line.options.tracePath.empty()
+                         ? std::optional<std::filesystem::path>()
+                         : WhereItLeads(line.options.tracePath);
+  const std::filesystem::path shots = WhereItLeads(line.options.shotsFolder);
+  replay::ScriptReader reader(script);
+  for (;;) {
+    auto next = reader.Next();
+    if (const auto* error = std::get_if<replay::ScriptError>(&next)) {
+      return std::pair(line.scriptPath + ":" + std::to_string(error->line) + ": " + error->message, 1);
+    }
+    const auto& directive = std::get<std::optional<replay::Directive>>(next);
+    if (!directive) return std::nullopt;
+    const auto* shot = std::get_if<replay::TakeShot>(&*directive);
+    if (shot != nullptr && trace && shots / (shot->name + ".png") == *trace) {
+      return std::pair("gachadive-replay: the shot " + shot->name + " (line " +
+                           std::to_string(reader.Line()) + ") would replace the trace " +
+                           line.options.tracePath,
+                       2);
+    }
+  }
 }
 
 }  // namespace
@@ -87,15 +123,17 @@ int main(int argc, char** argv) {
               << " would overwrite the script " << line.scriptPath << "\n";
     return 2;
   }
-  const ScriptFile script = ReadScript(line.scriptPath);
-  if (!script.problem.empty()) {
-    std::cerr << "gachadive-replay: " << script.problem << "\n";
+  std::string problem;
+  const FileOwner script = OpenScript(line.scriptPath, problem);
+  if (!script) {
+    std::cerr << "gachadive-replay: " << problem << "\n";
     return 2;
   }
-  auto parsed = replay::ParseScript(script.text);
-  if (const auto* error = std::get_if<replay::ScriptError>(&parsed)) {
-    std::cerr << line.scriptPath << ":" << error->line << ": " << error->message << "\n";
-    return 1;
+  if (const auto checked = CheckScript(script.get(), line)) {
+    std::cerr << checked->first << "\n";
+    return checked->second;
   }
-  return replay::Run(std::get<replay::Script>(parsed), line.options);
+  std::rewind(script.get());
+  replay::ScriptReader reader(script.get());
+  return replay::Run(reader, line.scriptPath, line.options);
 }
