@@ -32,7 +32,8 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/Graph ${CMAKE_BINARY_DIR}/img ${CMAKE_BINA
                   ${CMAKE_BINARY_DIR}/sfx ${CMAKE_BINARY_DIR}/fonts
         DESTINATION ${CMAKE_INSTALL_DATADIR}/gachadive)
 install(FILES ${dist_sources}/gachadive.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${dist_sources}/io.github.gachadive.gachadive.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${dist_sources}/io.github.gachadive.gachadive.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/icon/gachadive.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${dist_built}/gachadive.png
