@@ -1,6 +1,6 @@
-# What `cmake --install` puts where, and the .deb and .tar.gz that CPack makes of it. The game
-# finds its installed files as ../share/gachadive/ beside its own executable, so the tree works
-# under any prefix.
+# What `cmake --install` puts where, and the .deb and .tar.gz that CPack makes of it in a package
+# build (tools/package). The game goes in games/, where Debian keeps games, and finds its installed
+# files as ../share/gachadive/ beside its own executable, so the tree works under any prefix.
 include(GNUInstallDirs)
 
 set(dist_sources ${CMAKE_SOURCE_DIR}/dist)
@@ -27,16 +27,13 @@ endforeach()
 add_custom_target(gachadive_dist ALL
   DEPENDS ${dist_built}/gachadive.png ${dist_built}/gachadive.6.gz ${dist_built}/changelog.gz)
 
-install(TARGETS gachadive RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Debian keeps games in games/: the game is there too, as a link to the one in bin/.
-file(MAKE_DIRECTORY ${dist_built}/games)
-file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/gachadive ${dist_built}/games/gachadive SYMBOLIC)
-install(FILES ${dist_built}/games/gachadive DESTINATION games)
+install(TARGETS gachadive RUNTIME DESTINATION games)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Graph ${CMAKE_BINARY_DIR}/img ${CMAKE_BINARY_DIR}/music
                   ${CMAKE_BINARY_DIR}/sfx ${CMAKE_BINARY_DIR}/fonts
         DESTINATION ${CMAKE_INSTALL_DATADIR}/gachadive)
 install(FILES ${dist_sources}/gachadive.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${dist_sources}/gachadive.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${dist_sources}/io.github.gachadive.gachadive.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/icon/gachadive.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${dist_built}/gachadive.png
@@ -45,6 +42,10 @@ install(FILES ${dist_built}/gachadive.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/m
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${dist_sources}/copyright ${dist_built}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gachadive)
 
+# Packages come from package builds only: a developer build's game also looks into its build tree.
+if(NOT GACHADIVE_PACKAGE)
+  return()
+endif()
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME gachadive)
 set(CPACK_PACKAGE_VENDOR "The Gacha Dive developers")
@@ -61,6 +62,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Gacha Dive developers <gachadive@users.
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-rocknroll)
+# The .deb takes the face from Debian's font package (cmake/PackageStaging.cmake links it); the
+# .tar.gz carries its own copy.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-rocknroll)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/PackageStaging.cmake)
+set(CPACK_GACHADIVE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_GACHADIVE_FONT_FILE ${GACHADIVE_FONT_FILE})
 include(CPack)

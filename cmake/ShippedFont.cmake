@@ -1,5 +1,6 @@
 # The stand-in face goes with the game's files (fonts/ beside Graph/ and music/), for a system
-# where fontconfig finds no face that opens. Copied from the Debian package at build time.
+# where fontconfig finds no face that opens. Copied from the Debian package at build time; the .deb
+# links to that package's face instead (cmake/PackageStaging.cmake).
 find_file(GACHADIVE_FONT_FILE RocknRollOne-Regular.ttf
   PATHS /usr/share/fonts/truetype/rocknroll NO_DEFAULT_PATH)
 if(NOT GACHADIVE_FONT_FILE)

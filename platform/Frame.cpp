@@ -19,6 +19,7 @@
 #include "platform/PictureTextures.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/WindowIcon.h"
 #include "platform/WindowManager.h"
 
 namespace {
@@ -408,6 +409,7 @@ int StartPlatform() {
     return -1;
   }
   SDL_SetRenderTarget(frame.renderer, frame.picture.Texture());
+  platform_internal::SetGameIcon(frame.window);
   SDL_SetWindowMinimumSize(frame.window, settings.width / 2, settings.height / 2);
   frame.running = true;
   frame.closed = false;

@@ -29,12 +29,14 @@ TEST(DataFolders, ComeInTheOrderAPlayerExpects) {
   const Case cases[] = {
       {nullptr, "/opt/game/bin/", "/src/build",
        {"", "/opt/game/bin/../share/gachadive/"}},
-      {"/data", "/usr/bin/", "/src/build", {"", "/data/", "/usr/bin/../share/gachadive/"}},
+      {"/data", "/usr/games/", "/src/build", {"", "/data/", "/usr/games/../share/gachadive/"}},
       {"/data/", "/src/build/", "/src/build",
        {"", "/data/", "/src/build/../share/gachadive/", "/src/build/"}},
       {"", "/src/build/sub/", "/src/build", {"", "/src/build/sub/../share/gachadive/", "/src/build/"}},
       {nullptr, "/src/buildings/", "/src/build", {"", "/src/buildings/../share/gachadive/"}},
       {nullptr, nullptr, "/src/build", {""}},
+      // A package build names no build tree, even run where it was built.
+      {nullptr, "/src/build/", "", {"", "/src/build/../share/gachadive/"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform_internal::DataFolders(c.dataDir, c.basePath, c.buildTree), c.folders)
@@ -173,12 +175,12 @@ TEST(DataFilesFromElsewhere, TheGameStartedInAnEmptyFolderReadsGachadiveDataDir)
 
 TEST(DataFilesFromElsewhere, AGameOutsideItsBuildTreeReadsShareGachadiveBesideIt) {
   TestFolder prefix;
-  fs::create_directories(prefix.Path() / "bin");
-  fs::copy_file(GACHADIVE_GAME, prefix.Path() / "bin/gachadive");
+  fs::create_directories(prefix.Path() / "games");
+  fs::copy_file(GACHADIVE_GAME, prefix.Path() / "games/gachadive");
   prefix.WritePng("share/gachadive/Graph/title.png", 960, 540, Filled(960, 540, {255, 128, 0, 255}));
   RealWindowGame game;
   std::string why;
-  ASSERT_TRUE(game.Start((prefix.Path() / "bin/gachadive").string(), "/", why)) << why;
+  ASSERT_TRUE(game.Start((prefix.Path() / "games/gachadive").string(), "/", why)) << why;
   ASSERT_TRUE(game.WaitForWindow(20s));
   EXPECT_TRUE(ShowsTitle(game, 0xFF8000));
   CloseAndExpectZero(game);
@@ -189,14 +191,15 @@ TEST(DataFilesFromElsewhere, AGameOutsideItsBuildTreeReadsShareGachadiveBesideIt
 TEST(DataFilesFromElsewhere, AnInstalledGameStartedFromTheRootShowsItsTitle) {
   TestFolder prefix;
   ASSERT_TRUE(InstallBuildInto(prefix.Path()));
-  for (const char* installed : {"bin/gachadive", "share/gachadive/Graph/title.png",
+  for (const char* installed : {"games/gachadive", "share/gachadive/Graph/title.png",
                                 "share/gachadive/music/title.wav", "share/applications/gachadive.desktop",
-                                "share/man/man6/gachadive.6.gz", "share/doc/gachadive/copyright"}) {
+                                "share/man/man6/gachadive.6.gz", "share/doc/gachadive/copyright",
+                                "share/gachadive/fonts/RocknRollOne-Regular.ttf"}) {
     EXPECT_TRUE(fs::exists(prefix.Path() / installed)) << installed;
   }
   RealWindowGame game;
   std::string why;
-  ASSERT_TRUE(game.Start((prefix.Path() / "bin/gachadive").string(), "/", why)) << why;
+  ASSERT_TRUE(game.Start((prefix.Path() / "games/gachadive").string(), "/", why)) << why;
   ASSERT_TRUE(game.WaitForWindow(20s));
   const WindowPicture title = game.GrabUntil([](const WindowPicture& p) {
     return p.width == 960 && p.height == 540 && p.At(480, 100) != 0;

@@ -53,7 +53,7 @@ class PreparationAwayFromBuild : public ::testing::Test {
     std::error_code copyFailed;
     installed = InstallBuildInto(prefix->Path()) &&
                 fs::copy_file(GACHADIVE_PREPARATION_CHECK,
-                              prefix->Path() / "bin/gachadive-preparation-check", copyFailed);
+                              prefix->Path() / "games/gachadive-preparation-check", copyFailed);
   }
   static void TearDownTestSuite() { delete prefix; }
 
@@ -77,7 +77,7 @@ bool PreparationAwayFromBuild::installed = false;
 TEST_F(PreparationAwayFromBuild, InstalledAndStartedFromTheRoot) {
   ASSERT_TRUE(installed);
   ExpectTitlePreparedTheDive(RunCheck(
-      (prefix->Path() / "bin/gachadive-preparation-check").string(), "/", "", output));
+      (prefix->Path() / "games/gachadive-preparation-check").string(), "/", "", output));
 }
 
 TEST_F(PreparationAwayFromBuild, StartedInAnotherFolderWithGachadiveDataDir) {

@@ -1,11 +1,14 @@
 // The game binary itself in a real window on a private X server.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <X11/keysym.h>
 
 #include <cmath>
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "support/RealWindow.h"
@@ -66,6 +69,36 @@ TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
   const auto exitCode = game.WaitForExit(20s);
   ASSERT_TRUE(exitCode.has_value()) << "still running after the window was closed";
   EXPECT_EQ(*exitCode, 0);
+}
+
+// Window lists and task bars show the game's icon, since the caption stays empty: the window
+// carries the game's own icon picture, pixel for pixel.
+TEST(RealWindow, CarriesTheGameIconBesideAnEmptyCaption) {
+  int width = 0, height = 0, channels = 0;
+  const std::unique_ptr<unsigned char, decltype(&stbi_image_free)> expected{
+      stbi_load(GACHADIVE_WINDOW_ICON_PNG, &width, &height, &channels, 4), stbi_image_free};
+  ASSERT_TRUE(expected) << GACHADIVE_WINDOW_ICON_PNG;
+  TestFolder folder;
+  RealWindowGame game;
+  std::string why;
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+
+  const WindowPicture icon = game.Icon();
+  ASSERT_EQ(icon.width, width) << "no icon on the window, or another one";
+  ASSERT_EQ(icon.height, height);
+  int differing = 0;
+  for (int i = 0; i < width * height; ++i) {
+    const unsigned char* rgba = expected.get() + static_cast<std::ptrdiff_t>(i) * 4;
+    const std::uint32_t argb = std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 |
+                               std::uint32_t{rgba[1]} << 8 | rgba[2];
+    differing += icon.rgb[static_cast<std::size_t>(i)] != argb;
+  }
+  EXPECT_EQ(differing, 0) << "pixels of the window's icon unlike the game's icon";
+  EXPECT_EQ(game.Caption(), "");
+
+  game.CloseWindow();
+  EXPECT_TRUE(game.WaitForExit(20s).has_value());
 }
 
 // The diver's picture in a colour nothing else on the dive's screen has (the gauge is pure red

@@ -52,13 +52,23 @@ class FontFallback : public ::testing::Test {
   TestFolder folder;
 };
 
+// The face among the game's files as the .tar.gz carries it (a copy) and as the .deb places it (a
+// link to the face of Debian's fonts-rocknroll).
 TEST_F(FontFallback, TheShippedFaceDrawsTheTextWhenFontconfigFindsNone) {
-  std::filesystem::create_directories(folder.File("fonts"));
-  std::filesystem::copy_file(std::string(GACHADIVE_BUILD) + "/fonts/RocknRollOne-Regular.ttf",
-                             folder.File("fonts/RocknRollOne-Regular.ttf"));
-  const ReplayResult run = RunTitle();
-  EXPECT_EQ(run.errors.find(NoFaceMessage), std::string::npos) << run.errors;
-  EXPECT_GT(PromptInk(folder.File("shots/title.png")), 200) << run.errors;
+  const std::filesystem::path face = folder.File("fonts/RocknRollOne-Regular.ttf");
+  std::filesystem::create_directories(face.parent_path());
+  for (const bool linked : {false, true}) {
+    std::filesystem::remove(face);
+    if (linked) {
+      std::filesystem::create_symlink(GACHADIVE_DEBIAN_FACE, face);
+    } else {
+      std::filesystem::copy_file(std::string(GACHADIVE_BUILD) + "/fonts/RocknRollOne-Regular.ttf", face);
+    }
+    const ReplayResult run = RunTitle();
+    const char* placed = linked ? "a link to Debian's face" : "a copy";
+    EXPECT_EQ(run.errors.find(NoFaceMessage), std::string::npos) << placed << ": " << run.errors;
+    EXPECT_GT(PromptInk(folder.File("shots/title.png")), 200) << placed << ": " << run.errors;
+  }
 }
 
 TEST_F(FontFallback, WithNoFaceAtAllTheRunnerSaysWhyTextIsMissing) {

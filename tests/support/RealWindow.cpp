@@ -161,6 +161,46 @@ std::pair<int, int> RealWindowGame::WindowSize() {
   return {attributes.width, attributes.height};
 }
 
+WindowPicture RealWindowGame::Icon() {
+  WindowPicture icon;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* value = nullptr;
+  const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(display, window, iconAtom, 0, 1L << 24, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &value) != Success || value == nullptr) {
+    return icon;
+  }
+  // Xlib hands 32-bit items over as longs: width, height, then the pixels of the first picture.
+  const auto* longs = reinterpret_cast<const unsigned long*>(value);
+  if (format == 32 && items >= 2 && items - 2 >= longs[0] * longs[1]) {
+    icon.width = static_cast<int>(longs[0]);
+    icon.height = static_cast<int>(longs[1]);
+    for (unsigned long i = 0; i < longs[0] * longs[1]; ++i) {
+      icon.rgb.push_back(static_cast<std::uint32_t>(longs[2 + i]));
+    }
+  }
+  XFree(value);
+  return icon;
+}
+
+std::string RealWindowGame::Caption() {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* value = nullptr;
+  const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  std::string caption;
+  if (XGetWindowProperty(display, window, nameAtom, 0, 1024, False, utf8, &type, &format, &items,
+                         &after, &value) == Success && value != nullptr) {
+    caption.assign(reinterpret_cast<const char*>(value), items);
+    XFree(value);
+  }
+  return caption;
+}
+
 void RealWindowGame::PressKey(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down ? True : False, CurrentTime);
   XSync(display, False);

@@ -37,6 +37,10 @@ class RealWindowGame {
   bool WaitForWindow(std::chrono::seconds limit);
   WindowPicture Grab();
   std::pair<int, int> WindowSize();
+  // The icon the window carries for window lists (_NET_WM_ICON), pixels as 0xAARRGGBB; empty
+  // when it has none.
+  WindowPicture Icon();
+  std::string Caption();  // the window's title (_NET_WM_NAME)
   // Grabs until the check passes; the last picture grabbed, whether it passed or not.
   template <typename Check>
   WindowPicture GrabUntil(Check check, std::chrono::seconds limit = std::chrono::seconds(60)) {
