@@ -111,9 +111,9 @@ TEST_F(DiveContinue, TheCentredPointerLandsOnTheFramesCentreInAScaledWindow) {
     ASSERT_EQ(PresentFrame(), 0);  // the frame takes in the window's size as it is shown
     SetMouse(100, 100, false);
     RunOutOfAir();
-    EXPECT_EQ(platform_control::LatestPointerWarp(), size.centre);
-    // The pointer's own event from there reads as the centre again.
     const platform_control::WindowPoint warp = platform_control::LatestPointerWarp();
+    EXPECT_EQ(warp, size.centre) << "sent to " << warp.x << ", " << warp.y;
+    // The pointer's own event from there reads as the centre again.
     platform_control::MoveMouse(warp.x, warp.y);
     ASSERT_EQ(PumpMessages(), 0);
     int x = 0, y = 0;
