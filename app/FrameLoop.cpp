@@ -1,5 +1,7 @@
 #include "app/FrameLoop.h"
 
+#include "app/PauseAndMute.h"
+
 #include "input/InputTracker.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
@@ -17,6 +19,7 @@ bool SetUpPlatform(bool windowed) {
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
   sound_effects::Load();
+  pause_and_mute::Reset();
   // Decoded while the title is shown: the dive, the gacha and the ending start without a pause.
   PrepareSceneFiles(LaterScenesFiles);
   PrepareDrawSurface(stage_layout::Width, stage_layout::Height);  // the dive draws its stage there
@@ -30,7 +33,9 @@ bool AdvanceFrame() {
 
 bool RunFrame(SceneMgr& sceneMgr) {
   if (!AdvanceFrame()) return false;
-  sceneMgr.Update();
+  pause_and_mute::ReadKeys();
+  if (!pause_and_mute::Paused()) sceneMgr.Update();
   sceneMgr.Draw();
+  pause_and_mute::DrawSigns();
   return true;
 }

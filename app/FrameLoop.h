@@ -11,6 +11,6 @@ bool SetUpPlatform(bool windowed = true);
 bool AdvanceFrame();
 
 // One pass of the frame loop, the same for the game, the scripted runner, the tests and the
-// benchmark: the platform's work, then the scenes' Update and Draw. False, with no scene work,
-// once the loop must end.
+// benchmark: the platform's work, then the scenes' Update (held while the player pauses) and
+// Draw, and the pause and mute signs over them. False, with no scene work, once the loop must end.
 bool RunFrame(SceneMgr& sceneMgr);

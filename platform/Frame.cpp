@@ -51,6 +51,7 @@ struct FrameState {
   platform_internal::Pictures pictures;
   bool running = false;
   bool headless = false;
+  std::string soundRecording;  // headless only: the file the mixer's output is written to
   bool paced = true;
   bool closed = false;
   bool focused = false;
@@ -327,6 +328,8 @@ namespace platform_control {
 
 void UseHeadlessDevices() { frame.headless = true; }
 
+void RecordSoundTo(const std::string& path) { frame.soundRecording = path; }
+
 void SetFramePacing(bool paced) { frame.paced = paced; }
 
 bool WindowFullscreen() { return frame.window != nullptr && Fullscreen(); }
@@ -377,7 +380,10 @@ int StartPlatform() {
     // Set at every start: SDL_Quit forgets hints. Headless means headless: these win over
     // SDL_VIDEODRIVER, SDL_AUDIODRIVER and SDL_RENDER_DRIVER in the environment.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool recording = !frame.soundRecording.empty();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, recording ? "disk" : "dummy", SDL_HINT_OVERRIDE);
+    // SDL's disk driver reads its file from the environment only.
+    if (recording) SDL_setenv("SDL_DISKAUDIOFILE", frame.soundRecording.c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
   }
   // SDL 2.26 reads these two without naming them in its headers.

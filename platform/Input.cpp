@@ -18,6 +18,7 @@ constexpr int WheelNotch = 120;
 constexpr Sint16 StickDeadZone = 16384;
 
 constexpr int EnterKey = 0x1C, UpKey = 0xC8, DownKey = 0xD0, LeftKey = 0xCB, RightKey = 0xCD;
+constexpr int PauseKey = 0x19;  // P
 
 enum PadBit : int { PadDown = 1, PadLeft = 2, PadRight = 4, PadUp = 8, FirstButton = 16 };
 
@@ -45,6 +46,7 @@ struct InputState {
   int mouseY = 0;
   int mouseButtons = 0;
   int wheelPending = 0;  // in 120ths of a notch
+  platform_control::WindowPoint pointerWarp;  // where the latest SetMousePosition sent the pointer
   std::vector<Pad> pads;
 };
 
@@ -137,7 +139,8 @@ int PadBits(const Pad& pad) {
   return bits;
 }
 
-// Any pad plays as the keyboard does: D-pad and left stick are the arrow keys, A and Start Enter.
+// Any pad plays as the keyboard does: D-pad and left stick are the arrow keys, A and Start Enter,
+// Back the pause key.
 bool PadHoldsKey(int code) {
   for (const Pad& pad : input.pads) {
     const int bits = PadBits(pad);
@@ -146,7 +149,8 @@ bool PadHoldsKey(int code) {
                       (code == RightKey && (bits & PadRight) != 0) ||
                       (code == UpKey && (bits & PadUp) != 0) ||
                       (code == EnterKey && (pad.buttons[SDL_CONTROLLER_BUTTON_A] ||
-                                            pad.buttons[SDL_CONTROLLER_BUTTON_START]));
+                                            pad.buttons[SDL_CONTROLLER_BUTTON_START])) ||
+                      (code == PauseKey && pad.buttons[SDL_CONTROLLER_BUTTON_BACK]);
     if (held) return true;
   }
   return false;
@@ -226,6 +230,7 @@ void SetVirtualPad(int pad, PadControl control, int value) {
     case PadControl::A: button(SDL_CONTROLLER_BUTTON_A); break;
     case PadControl::B: button(SDL_CONTROLLER_BUTTON_B); break;
     case PadControl::Start: button(SDL_CONTROLLER_BUTTON_START); break;
+    case PadControl::Back: button(SDL_CONTROLLER_BUTTON_BACK); break;
     case PadControl::Up: button(SDL_CONTROLLER_BUTTON_DPAD_UP); break;
     case PadControl::Down: button(SDL_CONTROLLER_BUTTON_DPAD_DOWN); break;
     case PadControl::Left: button(SDL_CONTROLLER_BUTTON_DPAD_LEFT); break;
@@ -235,6 +240,8 @@ void SetVirtualPad(int pad, PadControl control, int value) {
     case PadControl::RightStickX: axis(SDL_CONTROLLER_AXIS_RIGHTX); break;
   }
 }
+
+WindowPoint LatestPointerWarp() { return input.pointerWarp; }
 
 void UnplugVirtualPad(int pad) {
   SDL_Joystick* joystick = SDL_JoystickFromInstanceID(pad);
@@ -313,8 +320,10 @@ int GetMouseButtons() { return input.mouseButtons; }
 int SetMousePosition(int x, int y) {
   input.mouseX = x;
   input.mouseY = y;
-  if (platform_internal::Running() && !platform_internal::HeadlessDevices()) {
-    const SDL_Point inWindow = platform_internal::FrameToWindow(x, y);
+  if (!platform_internal::Running()) return 0;
+  const SDL_Point inWindow = platform_internal::FrameToWindow(x, y);
+  input.pointerWarp = {inWindow.x, inWindow.y};
+  if (!platform_internal::HeadlessDevices()) {
     SDL_WarpMouseInWindow(platform_internal::Window(), inWindow.x, inWindow.y);
   }
   return 0;

@@ -61,6 +61,8 @@ unsigned MakeColour(int red, int green, int blue);
 int DrawFormattedText(int x, int y, unsigned colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 int SetTextSize(int pixels);
+int GetTextSize();  // the size set last, in pixels
+int GetTextWidth(const char* text);  // in pixels at the current size and face; -1 if it cannot be drawn
 int SetTextFace(const char* face, int characterSet);
 constexpr int PlainText = 0;
 constexpr int AntiAliasedText = 2;
@@ -95,6 +97,10 @@ int PlaySoundHandle(int sound, int playType, int fromStart);
 int StopSoundHandle(int sound);
 int ReleaseSound(int sound);  // stops it and frees it; the handle then names nothing
 int PrepareSoundFile(const char* path);  // decodes it in the background; 0, or -1 for a missing file
+// The player's pause: every play holds where it is (1) and goes on from there (0). The window's
+// own hold, while minimised or in the background, comes on top and does not lift it.
+int PauseAllSounds(int paused);
+int MuteAllSounds(int muted);  // music and effects together; plays go on unheard
 
 // ---- Files prepared ahead ------------------------------------------------------------------
 // A picture file as a scene loads it, with the size the scene draws it at (0: any).

@@ -12,6 +12,9 @@ namespace platform_control {
 // Before StartPlatform: no display and no sound card needed (dummy video with the software
 // renderer, dummy audio).
 void UseHeadlessDevices();
+// Before StartPlatform, with headless devices: what the mixer plays is written to the file (16-bit
+// stereo at 44.1 kHz, raw) at a real sound card's pace, through SDL's "disk" audio driver.
+void RecordSoundTo(const std::string& path);
 
 // Pace PresentFrame to 60 frames a second (the default) or run as fast as the machine allows.
 void SetFramePacing(bool paced);
@@ -66,15 +69,27 @@ void DecodeAhead(bool ahead);
 bool SoundIsPlaying(int sound);  // false once a stop began its fade-out
 int CountSoundStarts(int sound);  // plays started since the sound was loaded
 bool LatestPlayLoops(int sound);  // the sound's latest play was started looping
+std::string SoundFile(int sound);  // the path it was loaded from, as the game gave it
 bool AudioDeviceOpen();
+bool SoundsPausedByPlayer();  // PauseAllSounds holds the plays at the mixer
+bool SoundsMuted();           // MuteAllSounds has the mixer play them unheard
 std::string TextFacePath();  // the font file that text is drawn with
 
 // A pad plugged in by software (SDL's virtual game controller), for tests of pad play. Buttons
 // take 0 or 1, stick axes -32768..32767. Pad events then count even without keyboard focus.
-enum class PadControl { A, B, Start, Up, Down, Left, Right, StickX, StickY, RightStickX };
+enum class PadControl { A, B, Start, Back, Up, Down, Left, Right, StickX, StickY, RightStickX };
 int PlugVirtualPad();  // an id, or -1
 void SetVirtualPad(int pad, PadControl control, int value);
 void UnplugVirtualPad(int pad);
+
+// The window pixel the latest SetMousePosition sent the pointer to (a real window's pointer
+// is moved there; headless, it is only worked out).
+struct WindowPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const WindowPoint&) const = default;
+};
+WindowPoint LatestPointerWarp();
 
 bool WindowFullscreen();
 // The window's size in window coordinates, as a player or window manager would set it; and its

@@ -37,6 +37,10 @@ constexpr int FadeMilliseconds = 50;
 // Samples no handle names stay decoded up to this many bytes: the game's music takes about
 // 26 MB, so every scene's sounds stay while a stray file cannot pile up.
 constexpr std::size_t KeptSoundBytes = 64u << 20;
+// Every play's share of full scale. The music peaks under -1 dBFS and an effect under -3 dBFS,
+// 0.89 and 0.70 of full scale: at 80 of 128 an effect over the music sums to at most 0.997, so
+// the mixer never has to cut the sum off.
+constexpr int MixVolume = 80;
 
 using platform_internal::DecodedSound;
 using platform_internal::FileStamp;
@@ -47,6 +51,7 @@ struct Sound {
   int channelCount = 0;
   int starts = 0;  // plays started since it was loaded
   bool lastStartLoops = false;
+  std::string path;  // as the game named it when it loaded the sound
 };
 
 struct ChannelBlock {
@@ -60,6 +65,9 @@ struct SoundState {
   std::vector<ChannelBlock> freeBlocks;  // channels of released sounds, to be used again
   std::unordered_map<int, Sound> sounds;
   std::vector<Sound> fadingOut;  // released while still fading out: freed once silent
+  bool heldByWindow = false;     // minimised or in the background
+  bool pausedByPlayer = false;
+  bool muted = false;
 };
 
 SoundState audio;
@@ -161,6 +169,19 @@ int TakeChannels(int count) {
   return first;
 }
 
+void ApplyPause() {
+  if (!audio.open) return;
+  if (audio.heldByWindow || audio.pausedByPlayer) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
+void ApplyVolume() {
+  if (audio.open) Mix_MasterVolume(audio.muted ? 0 : MixVolume);
+}
+
 bool OpenAudioDevice() {
   const platform_internal::QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -178,12 +199,8 @@ bool OpenAudioDevice() {
 namespace platform_internal {
 
 void PauseSounds(bool paused) {
-  if (!audio.open) return;
-  if (paused) {
-    Mix_Pause(-1);
-  } else {
-    Mix_Resume(-1);
-  }
+  audio.heldByWindow = paused;
+  ApplyPause();
 }
 
 void OpenAudio() {
@@ -193,6 +210,7 @@ void OpenAudio() {
   }
   Mix_AllocateChannels(0);
   audio.open = true;
+  ApplyVolume();
   audio.channelsAllocated = 0;
   audio.freeBlocks.clear();
 }
@@ -208,7 +226,7 @@ void CloseAudio() {
   files.kept.Clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audio.open = false;
+  audio = SoundState{};  // a platform started again starts unpaused and heard
 }
 
 bool PreparedSoundsReady() { return files.prepared.AllDone(); }
@@ -243,6 +261,15 @@ bool LatestPlayLoops(int sound) {
 
 bool AudioDeviceOpen() { return audio.open; }
 
+std::string SoundFile(int sound) {
+  const Sound* found = Find(sound);
+  return found == nullptr ? std::string() : found->path;
+}
+
+bool SoundsPausedByPlayer() { return audio.open && audio.pausedByPlayer && Mix_Paused(-1) > 0; }
+
+bool SoundsMuted() { return audio.open && audio.muted && Mix_MasterVolume(-1) == 0; }
+
 }  // namespace platform_control
 
 int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
@@ -253,7 +280,8 @@ int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {
   FreeSilentReleasedSounds();
   std::shared_ptr<Mix_Chunk> chunk = LoadSamples(path);
   if (!chunk) return -1;
-  const Sound sound{std::move(chunk), TakeChannels(overlappingPlays), overlappingPlays};
+  const Sound sound{std::move(chunk), TakeChannels(overlappingPlays), overlappingPlays, 0, false,
+                    path};
   const int handle = platform_internal::NewHandle();
   Mix_GroupChannels(sound.firstChannel, sound.firstChannel + overlappingPlays - 1, handle);
   audio.sounds.emplace(handle, sound);
@@ -299,6 +327,18 @@ int ReleaseSound(int sound) {
   audio.sounds.erase(sound);
   FreeSilentReleasedSounds();
   files.kept.KeepWithinBudget();
+  return 0;
+}
+
+int PauseAllSounds(int paused) {
+  audio.pausedByPlayer = paused != 0;
+  ApplyPause();
+  return 0;
+}
+
+int MuteAllSounds(int muted) {
+  audio.muted = muted != 0;
+  ApplyVolume();
   return 0;
 }
 

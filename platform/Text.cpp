@@ -288,6 +288,15 @@ int SetTextSize(int pixels) {
   return 0;
 }
 
+int GetTextSize() { return text.size; }
+
+int GetTextWidth(const char* string) {
+  if (!platform_internal::Running() || string == nullptr) return -1;
+  if (*string == '\0') return 0;
+  const RenderedText* rendered = Render(string);
+  return rendered == nullptr ? -1 : rendered->width;
+}
+
 int SetTextStyle(int style) {
   if (style != 0 && style != 2) return -1;
   text.style = style;

@@ -39,14 +39,16 @@ SoundEffect RevealSound(std::int32_t result) {
   return SoundEffect::CardShown;
 }
 
-// One sound for the cards that turn up in this frame: the rarest one's.
-void PlayCardsTurnedUp(const S_Result& gacha, unsigned shownBefore) {
+// One sound for the cards that turn up in this frame: the rarest one's. In the frame of a draw the
+// draw's own ding lands the first card: a plain card's tick would only cover the draw.
+void PlayCardsTurnedUp(const S_Result& gacha, unsigned shownBefore, bool drawnNow) {
   const unsigned turnedUp = CardsShown(gacha) & ~shownBefore;
   if (turnedUp == 0) return;
   SoundEffect effect = SoundEffect::CardShown;
   for (int slot = 0; slot < static_cast<int>(gacha.results.size()); ++slot) {
     if ((turnedUp & 1u << slot) != 0) effect = std::max(effect, RevealSound(gacha.results[slot]));
   }
+  if (drawnNow && effect == SoundEffect::CardShown) return;
   sound_effects::Play(effect);
 }
 
@@ -81,20 +83,22 @@ void S_Result::Update() {
   const unsigned shownBefore = CardsShown(*this);
   const std::int32_t timerBefore = revealTimer;
   const bool pressed = !enterHeld && IsKeyDown(KeyEnter) > 0;
-  if (pressed && (finished || revealSkipped)) {
+  const bool leaving = pressed && (finished || revealSkipped);
+  if (leaving) {
     StopSoundHandle(music);
     changer->ChangeScene(SceneId::Fin);
   }
-  if (pressed) DrawStep();
+  const bool drawnNow = pressed && DrawStep();
   enterHeld = IsKeyDown(KeyEnter) > 0;
   // Counts on past every card's turn; a screen left open for 414 days holds at the top instead of
   // wrapping round to before the first card.
   if (revealTimer < std::numeric_limits<std::int32_t>::max()) revealTimer += 1;
-  // A draw starts the timer again: every card then shown is a new one.
-  PlayCardsTurnedUp(*this, revealTimer > timerBefore ? shownBefore : 0u);
+  // A draw starts the timer again: every card then shown is a new one. The press that leaves
+  // turns up no card to be heard.
+  if (!leaving) PlayCardsTurnedUp(*this, revealTimer > timerBefore ? shownBefore : 0u, drawnNow);
 }
 
-void S_Result::DrawStep() {
+bool S_Result::DrawStep() {
   const std::int32_t revealed = TenDraw * revealStep;
   if (remainingDraws >= TenDraw) {
     // The first ten-draw never waits: the timer has run since the scene began.
@@ -103,25 +107,28 @@ void S_Result::DrawStep() {
       remainingDraws -= TenDraw;
       shownRemaining -= TenDraw;
       revealTimer = 0;
-    } else {
-      revealTimer = revealed;
+      return true;
     }
-    return;
+    revealTimer = revealed;
+    return false;
   }
+  bool drawn = false;
   if (revealTimer >= revealed) {
-    DrawResults(singleDraws);
+    drawn = DrawResults(singleDraws);
     revealTimer = 0;
   } else {
     revealTimer = revealed;
     revealSkipped = true;
   }
   if (revealTimer >= revealed && singleDraws == 0) finished = true;
+  return drawn;
 }
 
-void S_Result::DrawResults(int count) {
+bool S_Result::DrawResults(int count) {
   if (count > 0) sound_effects::Play(SoundEffect::Draw);
   for (int slot = 0; slot < count; ++slot) {
     results[slot] = RandomUpTo(HighestResult);
     if (RarityOf(results[slot]) == Rarity::Ssr) SsrCount += 1;
   }
+  return count > 0;
 }

@@ -46,7 +46,7 @@ class S_Result : public BaseScene {
       {"backPicture", false},   {"music", false}};
 
  private:
-  void DrawStep();
-  void DrawResults(int count);
+  bool DrawStep();                // true when the press drew cards
+  bool DrawResults(int count);    // true when any was drawn
   void DrawCard(int slot) const;
 };

@@ -482,4 +482,48 @@ TEST(RealWindow, TheMusicHoldsWhileTheWindowIsInTheBackgroundAndPlaysOnAfter) {
   EXPECT_EQ(*exitCode, 0);
 }
 
+// P and M pressed in the real game, as a player would, with the title's music on the disk driver:
+// P holds the music under the PAUSED sign and goes on, M silences it and brings it back.
+TEST(RealWindow, PHoldsTheMusicUnderItsSignMMutesItAndBothGoOnPressedAgain) {
+  TestFolder folder;
+  folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
+  folder.WriteWav("music/title.wav", 3.0);
+  const std::string played = folder.File("played.raw");
+  GameLaunch launch;
+  launch.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", played}};
+  RealWindowGame game;
+  std::string why;
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  game.FocusGame();
+  auto playing = [&] { return LastTenthSilent(played) == false; };
+  auto silent = [&] { return LastTenthSilent(played) == true; };
+  ASSERT_TRUE(WaitFor(playing, 30s)) << "the title music plays";
+  // Each key is held until the game has answered it, however slowly a loaded machine runs it.
+  auto pressUntil = [&](unsigned long key, auto answered) {
+    game.PressKey(key, true);
+    const bool seen = WaitFor(answered, 30s);
+    game.PressKey(key, false);
+    return seen;
+  };
+  constexpr std::uint32_t SignBox = 0x101830, TitleBlue = 0x0000C8;
+  // Inside the PAUSED sign's dark box, above its text; inside the mute sign's, at the bottom left.
+  auto pausedSign = [&] { return game.Grab().At(480, 246) == SignBox; };
+  auto muteSign = [&] { return game.Grab().At(16, 492) == SignBox; };
+  auto noPausedSign = [&] { return game.Grab().At(480, 246) == TitleBlue; };
+  auto noMuteSign = [&] { return game.Grab().At(16, 492) == TitleBlue; };
+
+  EXPECT_TRUE(pressUntil(XK_p, silent)) << "P holds the music";
+  EXPECT_TRUE(WaitFor(pausedSign, 30s)) << "under the PAUSED sign";
+  // M while paused: its sign shows for a moment and then goes, so the game has run frames since
+  // each key was let go, and the next press of either is a fresh one.
+  EXPECT_TRUE(pressUntil(XK_m, muteSign)) << "M shows its sign, even while paused";
+  EXPECT_TRUE(WaitFor(noMuteSign, 30s)) << "for a moment";
+  EXPECT_TRUE(pressUntil(XK_p, noPausedSign)) << "P again goes on";
+  EXPECT_TRUE(pressUntil(XK_m, playing)) << "M again: the music plays on, heard";
+
+  game.CloseWindow();
+  EXPECT_EQ(game.WaitForExit(20s), std::optional<int>(0));
+}
+
 }  // namespace

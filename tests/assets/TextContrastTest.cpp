@@ -1,5 +1,5 @@
 // Every text the game draws stands out from the pictures behind it, as tools/contrast/measure
-// finds on scripted runs of the built game (WCAG contrast, at least 4.5 : 1).
+// finds on scripted runs of the built game and in the art (WCAG contrast, at least 4.5 : 1).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -60,7 +60,8 @@ TEST(TextContrast, EveryTextOfAWholeRunStandsOutFromThePicturesBehindIt) {
       "--every 40 --min 4.5 '" GACHADIVE_TESTS "/../tools/contrast/whole-run.txt'");
   EXPECT_EQ(measured.exitCode, 0) << measured.table;
   for (const char* text : {"title \"PUSH ENTER KEY\"", "dive \"stone:%d\"", "goal \"CLEAR!\"",
-                           "goal \"PUSH ENTER KEY\"", "gacha \"残り%d回\"", "ending \"yeah\""}) {
+                           "goal \"PUSH ENTER KEY\"", "gacha \"残り%d回\"", "ending \"yeah\"",
+                           "gacha odds \"SSR 1% · SR 14% · R 85%\""}) {
     const Row row = RowOf(measured.table, text);
     EXPECT_GT(row.shots, 0) << text << " was never measured\n" << measured.table;
     EXPECT_GE(row.worst, 4.5) << text << "\n" << measured.table;

@@ -1,5 +1,5 @@
 // Pads through SDL's game controller API, here a virtual one plugged in and out while the game
-// runs: the D-pad and the left stick are the arrow keys, A and Start are Enter.
+// runs: the D-pad and the left stick are the arrow keys, A and Start are Enter, Back is P.
 #include <gtest/gtest.h>
 
 #include "input/InputQueries.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int PlayKeys[] = {KeyEnter, KeyUp, KeyDown, KeyLeft, KeyRight};
+constexpr int PlayKeys[] = {KeyEnter, KeyUp, KeyDown, KeyLeft, KeyRight, KeyPause, KeyMute};
 
 using platform_control::PadControl;
 
@@ -53,6 +53,7 @@ TEST_F(Pads, DPadStickAndButtonsPlayAsTheKeys) {
   const Case cases[] = {
       {"A", PadControl::A, 1, {KeyEnter}},
       {"Start", PadControl::Start, 1, {KeyEnter}},
+      {"Back", PadControl::Back, 1, {KeyPause}},
       {"B", PadControl::B, 1, {}},
       {"D-pad up", PadControl::Up, 1, {KeyUp}},
       {"D-pad down", PadControl::Down, 1, {KeyDown}},

@@ -1,6 +1,7 @@
 // Out of air: the pointer, the two click areas and the paid revive.
 #include <gtest/gtest.h>
 
+#include "platform/PlatformControl.h"
 #include "support/DiveFixture.h"
 
 namespace {
@@ -90,6 +91,36 @@ TEST_F(DiveContinue, OnlyTheFirstGameOverCentresThePointer) {
   GetMousePosition(&x, &y);
   EXPECT_EQ(x, 700) << "the second game over leaves the pointer where the player put it";
   EXPECT_EQ(y, 50);
+}
+
+// In a window of another size the centred pointer must land on the window pixel that shows the
+// frame's centre, and read back there; a warp to the frame's own coordinates would miss it.
+TEST_F(DiveContinue, TheCentredPointerLandsOnTheFramesCentreInAScaledWindow) {
+  struct SizeCase {
+    int width, height;
+    platform_control::WindowPoint centre;  // the window pixel showing frame pixel (480, 270)
+  };
+  const SizeCase sizes[] = {
+      {1920, 1080, {961, 541}},  // twice the size: the middle of frame pixel 480 is 961
+      {1366, 768, {683, 384}},   // an odd size: the frame 1365 wide, scaled by 1.42
+  };
+  for (const SizeCase& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    Restart();
+    platform_control::ResizeWindow(size.width, size.height);
+    ASSERT_EQ(PresentFrame(), 0);  // the frame takes in the window's size as it is shown
+    SetMouse(100, 100, false);
+    RunOutOfAir();
+    const platform_control::WindowPoint warp = platform_control::LatestPointerWarp();
+    EXPECT_EQ(warp, size.centre) << "sent to " << warp.x << ", " << warp.y;
+    // The pointer's own event from there reads as the centre again.
+    platform_control::MoveMouse(warp.x, warp.y);
+    ASSERT_EQ(PumpMessages(), 0);
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 480);
+    EXPECT_EQ(y, 270);
+  }
 }
 
 TEST_F(DiveContinue, InvincibilityAfterAContinueDependsOnTheTimer) {

@@ -1,10 +1,13 @@
-// The sound effects start at the moment each thing happens, once, and never while nothing does.
-// The scenes are stepped frame by frame with the game's own effect files loaded.
+// The sound effects start at the moment each thing happens, once, and never while nothing does,
+// each moment with its own file. The scenes are stepped frame by frame with the game's own effect
+// files loaded.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "platform/PlatformControl.h"
 #include "scenes/Fin.h"
@@ -33,10 +36,29 @@ void LoadGameEffects() {
   ASSERT_EQ(sound_effects::CountLoaded(), EffectCount);
 }
 
+// The file each moment must sound, by SoundEffect: plays are counted by the file played, so that
+// two effects swapped in the game's own table (the orb sounding the card's file) are caught.
+constexpr const char* EffectFiles[] = {
+    "title-enter.wav", "card-stone.wav", "orb-stone.wav", "bubble.wav",
+    "squid-touch.wav", "submarine-crash.wav", "out-of-air.wav", "continue.wav",
+    "goal.wav",        "draw.wav",        "card-shown.wav", "sr-shown.wav",
+    "ssr-shown.wav",   "ending-enter.wav",
+};
+static_assert(std::size(EffectFiles) == EffectCount);
+
+// The loaded effect whose sound was read from the file, or 0.
+int HandleOfFile(const std::string& file) {
+  for (int effect = 0; effect < EffectCount; ++effect) {
+    const int handle = sound_effects::Handle(SoundEffect(effect));
+    if (platform_control::SoundFile(handle) == "./sfx/" + file) return handle;
+  }
+  return 0;
+}
+
 Starts CountStarts() {
   Starts starts{};
   for (int effect = 0; effect < EffectCount; ++effect) {
-    starts[effect] = platform_control::CountSoundStarts(sound_effects::Handle(SoundEffect(effect)));
+    starts[effect] = platform_control::CountSoundStarts(HandleOfFile(EffectFiles[effect]));
   }
   return starts;
 }
@@ -182,23 +204,56 @@ class EffectsInGacha : public SceneFixture {
   S_Result gacha{&changer};
 };
 
+// The draw's own ding lands the first card: a plain first card adds no tick over the draw, a rarer
+// one rings its own sound.
 TEST_F(EffectsInGacha, EveryCardSoundsItsRarityInTheFrameItTurnsUp) {
+  for (std::uint32_t seed : {205u, 45u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Begin(10, seed);
+    const Starts before = CountStarts();
+    Press();
+    EXPECT_EQ(Since(before)[static_cast<int>(SoundEffect::Draw)], 1);
+    Starts expected{};
+    expected[static_cast<int>(SoundEffect::Draw)] = 1;
+    for (std::int32_t result : gacha.results) expected[static_cast<int>(RevealOf(result))] += 1;
+    const bool firstPlain = RevealOf(gacha.results[0]) == SoundEffect::CardShown;
+    if (firstPlain) expected[static_cast<int>(SoundEffect::CardShown)] -= 1;
+    for (int frame = 0; frame < 10 * 45; ++frame) {
+      // Card i shows from revealTimer i * 45: one sound for each card shown so far.
+      const int shown = std::min(10, gacha.revealTimer / 45 + 1) - (firstPlain ? 1 : 0);
+      ASSERT_EQ(Reveals(Since(before)), shown) << "revealTimer " << gacha.revealTimer;
+      gacha.Update();
+    }
+    EXPECT_EQ(Since(before), expected);
+    gacha.Finalize();
+  }
+}
+
+TEST_F(EffectsInGacha, SeedsOfTheRevealTestDrawEveryRarityAndBothKindsOfFirstCard) {
+  std::set<SoundEffect> rarities, firsts;
+  for (std::uint32_t seed : {205u, 45u}) {
+    Begin(10, seed);
+    Press();
+    for (std::int32_t result : gacha.results) rarities.insert(RevealOf(result));
+    firsts.insert(RevealOf(gacha.results[0]) == SoundEffect::CardShown ? SoundEffect::CardShown
+                                                                        : SoundEffect::SrShown);
+    gacha.Finalize();
+  }
+  EXPECT_EQ(rarities.size(), 3u) << "an SSR, an SR and a plain card among them";
+  EXPECT_EQ(firsts.size(), 2u) << "one first card plain, one rarer";
+}
+
+TEST_F(EffectsInGacha, ThePressThatLeavesTurnsUpNoCardSound) {
   Begin(10, 205);
+  Press();  // the ten-draw
+  gacha.Update();
+  Press();  // all shown at once: the gacha may be left
+  for (int frame = 0; frame < 10; ++frame) gacha.Update();
+  ASSERT_TRUE(gacha.finished);
   const Starts before = CountStarts();
   Press();
-  EXPECT_EQ(Since(before)[static_cast<int>(SoundEffect::Draw)], 1);
-  Starts expected{};
-  expected[static_cast<int>(SoundEffect::Draw)] = 1;
-  for (std::int32_t result : gacha.results) expected[static_cast<int>(RevealOf(result))] += 1;
-  ASSERT_GT(expected[static_cast<int>(SoundEffect::SsrShown)], 0) << "seed 205 draws an SSR";
-  ASSERT_GT(expected[static_cast<int>(SoundEffect::SrShown)], 0) << "and an SR";
-  for (int frame = 0; frame < 10 * 45; ++frame) {
-    // Card i shows from revealTimer i * 45: one sound for each card shown so far.
-    const int shown = std::min(10, gacha.revealTimer / 45 + 1);
-    ASSERT_EQ(Reveals(Since(before)), shown) << "revealTimer " << gacha.revealTimer;
-    gacha.Update();
-  }
-  EXPECT_EQ(Since(before), expected);
+  EXPECT_EQ(changer.requests, std::vector<SceneId>{SceneId::Fin});
+  EXPECT_EQ(Since(before), Starts{});
 }
 
 TEST_F(EffectsInGacha, CardsShownAllAtOnceSoundOnceWithTheRarestAmongThem) {

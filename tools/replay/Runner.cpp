@@ -124,7 +124,10 @@ int Run(ScriptReader& script, const std::string& scriptName, const RunOptions& o
   std::ostream& trace = options.tracePath.empty() ? std::cout : traceFile;
 
   platform_control::UseHeadlessDevices();
-  platform_control::SetFramePacing(false);
+  // A recording is played at the game's own pace, so that the sounds overlap as a player hears them.
+  const bool recording = !options.soundRecording.empty();
+  if (recording) platform_control::RecordSoundTo(options.soundRecording);
+  platform_control::SetFramePacing(recording);
   platform_control::DecodeAhead(options.decodeAhead);
   if (options.seed) platform_control::SeedRandom(*options.seed);
   SetUpPlatform();

@@ -13,10 +13,11 @@ struct RunOptions {
   std::string tracePath;    // empty: standard output
   std::string shotsFolder = ".";
   bool decodeAhead = true;  // false: every file is decoded when it is loaded, as without threads
+  std::string soundRecording;  // not empty: what the mixer plays is written there, frames paced
 };
 
 // Runs the game's frame loop, scene manager and scenes on the platform with headless devices
-// (whatever the environment asks for), unpaced, feeding the script's input. Returns the exit code:
+// (whatever the environment asks for), unpaced unless it records the sound, feeding the script's input. Returns the exit code:
 // 0 once every frame ran and every trace line and shot was written; otherwise it names the
 // problem on standard error and stops at the first one, a malformed line of the script included
 // (named with scriptName).

@@ -1,5 +1,6 @@
 #include "tools/replay/Trace.h"
 
+#include "app/PauseAndMute.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
 #include "scenes/RunTally.h"
@@ -40,6 +41,10 @@ void AddManagerAndPlatform(Line& line, const SceneMgr& sceneMgr) {
   line["heldPictures"] = platform_control::CountHeldPictures();
   // The effects are loaded once for the whole run: only what the scenes hold is counted.
   line["heldSounds"] = platform_control::CountHeldSounds() - sound_effects::CountLoaded();
+  // Present only when set, so that a run that never pauses or mutes traces as before.
+  if (pause_and_mute::Paused()) line["paused"] = true;
+  if (platform_control::SoundsPausedByPlayer()) line["soundsPaused"] = true;
+  if (platform_control::SoundsMuted()) line["muted"] = true;
 }
 
 void AddFields(Line& line, const S_Start& title) { line["enterHeld"] = title.enterHeld; }

@@ -1,4 +1,5 @@
-// gachadive-replay [--seed N] [--trace FILE] [--shots DIR] [--decode-when-loaded] SCRIPT
+// gachadive-replay [--seed N] [--trace FILE] [--shots DIR] [--decode-when-loaded]
+//                  [--record-sound FILE] SCRIPT
 // Plays the game headless with input from a script and writes a trace line per frame.
 // Exit status: 0 when every frame ran and every line and shot was written, 1 when the script is
 // malformed or the run failed, 2 when the command line or the script file is unusable.
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: gachadive-replay [--seed N] [--trace FILE] [--shots DIR] [--decode-when-loaded] "
-    "SCRIPT\n";
+    "[--record-sound FILE] SCRIPT\n";
 
 struct CommandLine {
   replay::RunOptions options;
@@ -31,7 +32,8 @@ std::variant<CommandLine, std::string> ParseArguments(int argc, char** argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    const bool takesValue = argument == "--seed" || argument == "--trace" || argument == "--shots";
+    const bool takesValue = argument == "--seed" || argument == "--trace" ||
+                            argument == "--shots" || argument == "--record-sound";
     if (takesValue && i + 1 == argc) return argument + " needs a value";
     if (argument == "--seed") {
       const auto seed = replay::ParseNumber<std::uint32_t>(argv[++i]);
@@ -41,6 +43,8 @@ std::variant<CommandLine, std::string> ParseArguments(int argc, char** argv) {
       line.options.tracePath = argv[++i];
     } else if (argument == "--shots") {
       line.options.shotsFolder = argv[++i];
+    } else if (argument == "--record-sound") {
+      line.options.soundRecording = argv[++i];
     } else if (argument == "--decode-when-loaded") {
       line.options.decodeAhead = false;
     } else if (line.scriptPath.empty() && !argument.starts_with("--")) {
