@@ -1,7 +1,7 @@
 # The stand-in face goes with the game's files (fonts/ beside Graph/ and music/), for a system
 # where fontconfig finds no face that opens. Copied from the Debian package at build time.
 find_file(GACHADIVE_FONT_FILE RocknRollOne-Regular.ttf
-  PATHS /usr/share/fonts/truetype/rocknroll NO_DEFAULT_PATH)
+  PATHS /usr/share/fonts/truetype/rocknroll NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT GACHADIVE_FONT_FILE)
   message(FATAL_ERROR "RocknRollOne-Regular.ttf not found: install the Debian package fonts-rocknroll")
 endif()
