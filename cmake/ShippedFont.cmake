@@ -2,7 +2,7 @@
 # where fontconfig finds no face that opens. Copied from the Debian package at build time; the .deb
 # links to that package's face instead (cmake/PackageStaging.cmake).
 find_file(GACHADIVE_FONT_FILE RocknRollOne-Regular.ttf
-  PATHS /usr/share/fonts/truetype/rocknroll NO_DEFAULT_PATH)
+  PATHS /usr/share/fonts/truetype/rocknroll NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT GACHADIVE_FONT_FILE)
   message(FATAL_ERROR "RocknRollOne-Regular.ttf not found: install the Debian package fonts-rocknroll")
 endif()

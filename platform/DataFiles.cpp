@@ -13,7 +13,12 @@
 
 namespace {
 
+#ifdef _WIN32
+// A Windows game is unpacked with its files beside the executable.
+constexpr std::string_view InstalledDataFolder = "";
+#else
 constexpr std::string_view InstalledDataFolder = "../share/gachadive/";
+#endif
 
 bool searchBeyond = false;
 

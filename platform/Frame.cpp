@@ -390,6 +390,9 @@ int StartPlatform() {
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", WindowClass);
   SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass);
   SDL_SetHint(SDL_HINT_APP_NAME, "Gacha Dive");
+  // On Windows the window is sized in the screen's own pixels, as on X11, so that at 125 or 150 %
+  // desktop scaling the picture is scaled sharp by the game rather than stretched by the system.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 || !InitVideo()) {
     SDL_Quit();
     return -1;

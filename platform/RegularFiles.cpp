@@ -8,9 +8,19 @@
 #include <cstring>
 
 namespace platform_internal {
+namespace {
+
+#ifdef _WIN32
+// Windows opens in text mode unless told otherwise, and opening never waits there.
+constexpr int OpenFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int OpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#endif
+
+}  // namespace
 
 FileOwner OpenRegularFile(const std::string& path, std::string& problem) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int descriptor = open(path.c_str(), OpenFlags);
   if (descriptor < 0) {
     problem = std::strerror(errno);
     return nullptr;

@@ -1,10 +1,13 @@
 // Text: the face found through fontconfig, drawn with SDL_ttf. Each rendered string is kept as a
 // texture while it is in use, so a text that does not change is rasterised once, not every frame.
 // The game ships its stand-in face among its files, for a system where fontconfig finds no face
-// that opens.
+// that opens, and for a build without fontconfig (GACHADIVE_NO_FONTCONFIG: Windows), where that
+// face is the only one.
 #include <SDL_ttf.h>
+#ifndef GACHADIVE_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -71,6 +74,7 @@ struct TextState {
 
 TextState text;
 
+#ifndef GACHADIVE_NO_FONTCONFIG
 std::vector<FcChar32> CodePoints(const char* utf8) {
   std::vector<FcChar32> points;
   const auto* bytes = reinterpret_cast<const FcChar8*>(utf8);
@@ -142,6 +146,7 @@ bool FindAnyJapaneseFace(FontFile& file) {
   FcPatternDestroy(pattern);
   return found;
 }
+#endif
 
 void CloseFonts() { text.fontsBySize.clear(); }
 
@@ -262,12 +267,14 @@ std::string TextFacePath() { return OpenFace() ? text.face.path : std::string();
 
 }  // namespace platform_control
 
-int SetTextFace(const char* face, int /*characterSet*/) {
+int SetTextFace([[maybe_unused]] const char* face, int /*characterSet*/) {
   std::vector<FontFile> candidates;
+#ifndef GACHADIVE_NO_FONTCONFIG
   FontFile file;
   if (face != nullptr && FindFamily(face, file)) candidates.push_back(file);
   if (FindFamily(StandInFace, file)) candidates.push_back(file);
   if (FindAnyJapaneseFace(file)) candidates.push_back(file);
+#endif
   const std::string shippedFace = platform_internal::FindDataFile(ShippedFaceFile);
   std::string problem;
   if (platform_internal::OpenRegularFile(shippedFace, problem)) candidates.push_back({shippedFace, 0});

@@ -31,9 +31,11 @@ std::string WriteShot(const std::string& folder, const std::string& name) {
   std::string temporary = folder + "/." + name + ".png-XXXXXX";
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) return "cannot write " + path;
+#ifndef _WIN32
   const mode_t mask = umask(0);  // a shot gets the permissions of any new file
   umask(mask);
   fchmod(descriptor, 0666 & ~mask);
+#endif
   close(descriptor);
   if (!platform_control::SaveBackBufferPng(temporary) ||
       std::rename(temporary.c_str(), path.c_str()) != 0) {
