@@ -5,9 +5,10 @@
 #include <X11/keysym.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -448,21 +449,28 @@ bool WaitFor(Check check, std::chrono::seconds limit) {
   return true;
 }
 
-TEST(RealWindow, TheMusicHoldsWhileTheWindowIsInTheBackgroundAndPlaysOnAfter) {
-  TestFolder folder;
-  folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
-  folder.WriteWav("music/title.wav", 3.0);
-  const std::string played = folder.File("played.raw");
-  GameLaunch launch;
-  launch.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", played}};
-  RealWindowGame game;
-  std::string why;
-  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
-  ASSERT_TRUE(game.WaitForWindow(20s));
-  auto playing = [&] { return LastTenthSilent(played) == false; };
-  auto silent = [&] { return LastTenthSilent(played) == true; };
-  ASSERT_TRUE(WaitFor(playing, 30s)) << "the title music plays";
+// The game in a real window on the blue title, its music played through SDL's disk driver.
+class RealWindowMusic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
+    folder.WriteWav("music/title.wav", 3.0);
+    GameLaunch launch;
+    launch.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", played}};
+    std::string why;
+    ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
+    ASSERT_TRUE(game.WaitForWindow(20s));
+    ASSERT_TRUE(WaitFor(playing, 30s)) << "the title music plays";
+  }
 
+  TestFolder folder;
+  const std::string played = folder.File("played.raw");
+  std::function<bool()> playing = [this] { return LastTenthSilent(played) == false; };
+  std::function<bool()> silent = [this] { return LastTenthSilent(played) == true; };
+  RealWindowGame game;
+};
+
+TEST_F(RealWindowMusic, TheMusicHoldsWhileTheWindowIsInTheBackgroundAndPlaysOnAfter) {
   // The game counts the focus as lost only once it has had it: until the music stops, give the
   // focus back and take it away again.
   bool held = false;
@@ -484,21 +492,8 @@ TEST(RealWindow, TheMusicHoldsWhileTheWindowIsInTheBackgroundAndPlaysOnAfter) {
 
 // P and M pressed in the real game, as a player would, with the title's music on the disk driver:
 // P holds the music under the PAUSED sign and goes on, M silences it and brings it back.
-TEST(RealWindow, PHoldsTheMusicUnderItsSignMMutesItAndBothGoOnPressedAgain) {
-  TestFolder folder;
-  folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
-  folder.WriteWav("music/title.wav", 3.0);
-  const std::string played = folder.File("played.raw");
-  GameLaunch launch;
-  launch.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", played}};
-  RealWindowGame game;
-  std::string why;
-  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why, launch)) << why;
-  ASSERT_TRUE(game.WaitForWindow(20s));
+TEST_F(RealWindowMusic, PHoldsTheMusicUnderItsSignMMutesItAndBothGoOnPressedAgain) {
   game.FocusGame();
-  auto playing = [&] { return LastTenthSilent(played) == false; };
-  auto silent = [&] { return LastTenthSilent(played) == true; };
-  ASSERT_TRUE(WaitFor(playing, 30s)) << "the title music plays";
   // Each key is held until the game has answered it, however slowly a loaded machine runs it.
   auto pressUntil = [&](unsigned long key, auto answered) {
     game.PressKey(key, true);
