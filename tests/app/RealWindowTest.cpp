@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -85,7 +86,13 @@ TEST(RealWindow, CarriesTheGameIconBesideAnEmptyCaption) {
   ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why)) << why;
   ASSERT_TRUE(game.WaitForWindow(20s));
 
-  const WindowPicture icon = game.Icon();
+  // The window is shown as it is made, and given its icon a moment later.
+  WindowPicture icon = game.Icon();
+  for (const auto end = std::chrono::steady_clock::now() + 20s;
+       icon.rgb.empty() && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(50ms);
+    icon = game.Icon();
+  }
   ASSERT_EQ(icon.width, width) << "no icon on the window, or another one";
   ASSERT_EQ(icon.height, height);
   int differing = 0;
