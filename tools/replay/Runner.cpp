@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +28,15 @@ std::string TraceName(const RunOptions& options) {
   return options.tracePath.empty() ? "standard output" : options.tracePath;
 }
 
+// Puts a written file in the place of another: Windows' rename refuses to replace a file.
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
 // Writes the shot to a fresh file beside its name and renames it into place, so that a link
 // planted under that name is replaced, never written through. Returns what went wrong, if anything.
 std::string WriteShot(const std::string& folder, const std::string& name) {
@@ -37,8 +50,7 @@ std::string WriteShot(const std::string& folder, const std::string& name) {
   fchmod(descriptor, 0666 & ~mask);
 #endif
   close(descriptor);
-  if (!platform_control::SaveBackBufferPng(temporary) ||
-      std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!platform_control::SaveBackBufferPng(temporary) || !MoveIntoPlace(temporary, path)) {
     std::remove(temporary.c_str());
     return "cannot write " + path;
   }
