@@ -29,8 +29,9 @@ struct FileStamp {
   friend bool operator==(const FileStamp& a, const FileStamp& b) {
     return a.Identity() == b.Identity();
   }
-  friend auto operator<=>(const FileStamp& a, const FileStamp& b) {
-    return a.Identity() <=> b.Identity();
+  // Ordered for the maps that are keyed by it. Not <=>: the web build's libc++ has no <=> for tuples.
+  friend bool operator<(const FileStamp& a, const FileStamp& b) {
+    return a.Identity() < b.Identity();
   }
 };
 

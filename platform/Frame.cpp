@@ -34,6 +34,13 @@ constexpr double FirstWindowShare = 0.85;
 // The class desktops match the window to the game's .desktop file and icon by.
 constexpr const char* WindowClass = "gachadive";
 constexpr int LeftAltKey = 0x38, RightAltKey = 0xB8;  // DirectInput codes, as IsKeyDown takes
+#ifdef __EMSCRIPTEN__
+// SDL's dummy sound device mixes on a thread, which a page has not: Web Audio it is (in node, the
+// scripted runner's silent one).
+constexpr const char* HeadlessAudioDriver = "emscripten";
+#else
+constexpr const char* HeadlessAudioDriver = "dummy";
+#endif
 
 struct WindowSettings {
   std::string caption;
@@ -63,11 +70,13 @@ struct FrameState {
 WindowSettings settings;
 FrameState frame;
 
+#ifndef __EMSCRIPTEN__
 bool WantsHold() {
   if (frame.closed || frame.headless) return false;
   // A window that never had focus (no window manager, as under Xvfb) must still run.
   return frame.minimised || (frame.everFocused && !frame.focused);
 }
+#endif
 
 bool Fullscreen() {
   return frame.screenCovered ||
@@ -231,6 +240,10 @@ bool MayHaveGpu() {
     if (std::filesystem::exists(device, ignored)) return true;
   }
   return false;
+#elif defined(__EMSCRIPTEN__)
+  // A page draws with the software renderer into a 2D canvas: a steady 60 frames a second in
+  // chromium even with no GPU, where WebGL is only emulated, and the desktop's own pixels.
+  return false;
 #else
   return true;
 #endif
@@ -373,7 +386,7 @@ int StartPlatform() {
     // Set at every start: SDL_Quit forgets hints. Headless means headless: these win over
     // SDL_VIDEODRIVER, SDL_AUDIODRIVER and SDL_RENDER_DRIVER in the environment.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, HeadlessAudioDriver, SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
   }
   // SDL 2.26 reads these two without naming them in its headers.
@@ -449,6 +462,8 @@ int PumpMessages() {
   if (!frame.running) return -1;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  // A page must never wait: there the page itself holds the game and its music while it is hidden.
+#ifndef __EMSCRIPTEN__
   if (WantsHold()) {
     // The music holds with the picture and goes on where it stopped.
     platform_internal::PauseSounds(true);
@@ -457,6 +472,7 @@ int PumpMessages() {
     }
     platform_internal::PauseSounds(false);
   }
+#endif
   return frame.closed ? -1 : 0;
 }
 

@@ -3,7 +3,9 @@
 // The game ships its stand-in face among its files, for a system where fontconfig finds no face
 // that opens.
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 
 #include <algorithm>
@@ -71,6 +73,7 @@ struct TextState {
 
 TextState text;
 
+#ifndef __EMSCRIPTEN__
 std::vector<FcChar32> CodePoints(const char* utf8) {
   std::vector<FcChar32> points;
   const auto* bytes = reinterpret_cast<const FcChar8*>(utf8);
@@ -142,6 +145,7 @@ bool FindAnyJapaneseFace(FontFile& file) {
   FcPatternDestroy(pattern);
   return found;
 }
+#endif
 
 void CloseFonts() { text.fontsBySize.clear(); }
 
@@ -262,12 +266,15 @@ std::string TextFacePath() { return OpenFace() ? text.face.path : std::string();
 
 }  // namespace platform_control
 
-int SetTextFace(const char* face, int /*characterSet*/) {
+int SetTextFace([[maybe_unused]] const char* face, int /*characterSet*/) {
   std::vector<FontFile> candidates;
+  // A page has no fonts of its own to look through: there the shipped face is the font.
+#ifndef __EMSCRIPTEN__
   FontFile file;
   if (face != nullptr && FindFamily(face, file)) candidates.push_back(file);
   if (FindFamily(StandInFace, file)) candidates.push_back(file);
   if (FindAnyJapaneseFace(file)) candidates.push_back(file);
+#endif
   const std::string shippedFace = platform_internal::FindDataFile(ShippedFaceFile);
   std::string problem;
   if (platform_internal::OpenRegularFile(shippedFace, problem)) candidates.push_back({shippedFace, 0});
