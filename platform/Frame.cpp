@@ -28,9 +28,6 @@ constexpr auto FramePeriod = std::chrono::duration_cast<Clock::duration>(std::ch
 // window being dragged): start counting afresh instead of rushing through the missed frames.
 constexpr auto CatchUpLimit = 4 * FramePeriod;
 
-// The first window is the largest whole multiple of the picture that takes up no more than this
-// share of the desktop's usable area (2880 x 1620 on a 3840 x 2160 screen, 960 x 540 on 1920 x 1080).
-constexpr double FirstWindowShare = 0.85;
 // The class desktops match the window to the game's .desktop file and icon by.
 constexpr const char* WindowClass = "gachadive";
 constexpr int LeftAltKey = 0x38, RightAltKey = 0xB8;  // DirectInput codes, as IsKeyDown takes
@@ -160,6 +157,11 @@ bool DisplayRunsAt60Hz(SDL_Window* window) {
   return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
 }
 
+#ifndef __EMSCRIPTEN__
+// The first window is the largest whole multiple of the picture that takes up no more than this
+// share of the desktop's usable area (2880 x 1620 on a 3840 x 2160 screen, 960 x 540 on 1920 x 1080).
+constexpr double FirstWindowShare = 0.85;
+
 SDL_Point FirstWindowSize() {
   SDL_Rect usable;
   if (frame.headless || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
@@ -170,6 +172,7 @@ SDL_Point FirstWindowSize() {
   const int scale = std::max(1, static_cast<int>(fits));
   return {settings.width * scale, settings.height * scale};
 }
+#endif
 
 // Tries the display drivers SDL knows, skipping the invisible ones; their reasons when none opens.
 bool TryDisplayDrivers(std::string& reasons) {
@@ -397,10 +400,17 @@ int StartPlatform() {
     SDL_Quit();
     return -1;
   }
-  const SDL_Point size = FirstWindowSize();
   // Opened as a window and only then made full screen, the one way that also works without a
   // window manager (see CoverScreen).
+#ifdef __EMSCRIPTEN__
+  // A page's canvas keeps the frame's own size and the browser scales it to its place
+  // (tools/web/index.html), which costs the page's code nothing.
+  const SDL_Point size{settings.width, settings.height};
+  const Uint32 flags = SDL_WINDOW_SHOWN;
+#else
+  const SDL_Point size = FirstWindowSize();
   const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+#endif
   frame.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   frame.renderer = frame.window != nullptr ? CreateRenderer(frame.window) : nullptr;

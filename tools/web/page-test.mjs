@@ -123,17 +123,18 @@ try {
   check(fromDive < 20 && fromTitle > 2 * fromDive, 'Enter starts the dive',
     `mean difference from the recorded dive ${fromDive.toFixed(1)}, from the title ${fromTitle.toFixed(1)}`);
 
-  // The picture keeps its shape, centred, in a tall and in a wide window; the canvas is drawn at
-  // the size it is shown.
+  // The picture keeps its shape, centred, in a tall and in a wide window: the canvas is drawn at
+  // the frame's own size and the browser scales it.
   for (const [name, width, height] of [['tall', 540, 960], ['wide', 1600, 500]]) {
     await page.setViewport({ width, height });
-    await waitFor(page, (w) => Math.abs(document.getElementById('canvas').width - w) <= 1, Math.min(width, height * 16 / 9));
+    await waitFor(page, (w) => innerWidth === w, width);
     await waitForFramesPast(page, await frames(page) + 2);
     const placed = await canvasPlacement(page);
     await page.screenshot({ path: join(shotsFolder, `${name}.png`) });
     const shapeKept = Math.abs(placed.width / placed.height - 16 / 9) < 0.01;
     const centred = Math.abs(placed.x * 2 + placed.width - width) <= 1 && Math.abs(placed.y * 2 + placed.height - height) <= 1;
-    const fills = Math.abs(placed.width - width) <= 1 || Math.abs(placed.height - height) <= 1;
+    const fills = (Math.abs(placed.width - width) <= 1 || Math.abs(placed.height - height) <= 1) &&
+                  placed.pixelWidth === 960;
     check(shapeKept && centred && fills, `the picture keeps its shape in a ${name} window`, JSON.stringify(placed));
   }
   await page.setViewport({ width: 960, height: 540 });
