@@ -29,7 +29,7 @@ struct FileStamp {
   friend bool operator==(const FileStamp& a, const FileStamp& b) {
     return a.Identity() == b.Identity();
   }
-  // Ordered for the maps that are keyed by it. Not <=>: the web build's libc++ has no <=> for tuples.
+  // Ordered for the maps keyed by it; not by <=>, which the web build's libc++ lacks for tuples.
   friend bool operator<(const FileStamp& a, const FileStamp& b) {
     return a.Identity() < b.Identity();
   }
