@@ -2,6 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "app/FrameLoop.h"
+#ifdef __EMSCRIPTEN__
+#include "app/PageLoop.h"
+#endif
 #include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
@@ -27,9 +30,13 @@ int main(int argc, char** argv) {
   }
   SearchBeyondWorkingFolder(true);
   if (!SetUpPlatform(!line.fullscreen)) return CannotStart;
+#ifdef __EMSCRIPTEN__
+  RunFramesInPage();
+#else
   SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   while (RunFrame(sceneMgr)) {}
   EndPlatform();
+#endif
   return Closed;
 }

@@ -29,8 +29,9 @@ struct FileStamp {
   friend bool operator==(const FileStamp& a, const FileStamp& b) {
     return a.Identity() == b.Identity();
   }
-  friend auto operator<=>(const FileStamp& a, const FileStamp& b) {
-    return a.Identity() <=> b.Identity();
+  // Ordered for the maps keyed by it; not by <=>, which the web build's libc++ lacks for tuples.
+  friend bool operator<(const FileStamp& a, const FileStamp& b) {
+    return a.Identity() < b.Identity();
   }
 };
 

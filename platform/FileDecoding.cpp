@@ -128,7 +128,13 @@ DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
 
 DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
   DecodedSound decoded;
-  decoded.problem = CheckWave(bytes);
+#ifdef __EMSCRIPTEN__
+  // The page's music is Ogg Vorbis (see Sound.cpp), which its decoder checks.
+  const bool oggVorbis = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+#else
+  constexpr bool oggVorbis = false;
+#endif
+  if (!oggVorbis) decoded.problem = CheckWave(bytes);
   if (!decoded.problem.empty()) return decoded;
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk == nullptr) {

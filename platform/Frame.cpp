@@ -30,12 +30,16 @@ constexpr auto FramePeriod = std::chrono::duration_cast<Clock::duration>(std::ch
 // window being dragged): start counting afresh instead of rushing through the missed frames.
 constexpr auto CatchUpLimit = 4 * FramePeriod;
 
-// The first window is the largest whole multiple of the picture that takes up no more than this
-// share of the desktop's usable area (2880 x 1620 on a 3840 x 2160 screen, 960 x 540 on 1920 x 1080).
-constexpr double FirstWindowShare = 0.85;
 // The class desktops match the window to the game's .desktop file and icon by.
 constexpr const char* WindowClass = "gachadive";
 constexpr int LeftAltKey = 0x38, RightAltKey = 0xB8;  // DirectInput codes, as IsKeyDown takes
+#ifdef __EMSCRIPTEN__
+// SDL's dummy sound device mixes on a thread, which a page has not: Web Audio it is (in node, the
+// scripted runner's silent one).
+constexpr const char* HeadlessAudioDriver = "emscripten";
+#else
+constexpr const char* HeadlessAudioDriver = "dummy";
+#endif
 
 struct WindowSettings {
   std::string caption;
@@ -67,11 +71,13 @@ struct FrameState {
 WindowSettings settings;
 FrameState frame;
 
+#ifndef __EMSCRIPTEN__
 bool WantsHold() {
   if (frame.closed || frame.headless) return false;
   // A window that never had focus (no window manager, as under Xvfb) must still run.
   return frame.minimised || (frame.everFocused && !frame.focused);
 }
+#endif
 
 bool Fullscreen() {
   return frame.screenCovered ||
@@ -155,6 +161,11 @@ bool DisplayRunsAt60Hz(SDL_Window* window) {
   return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
 }
 
+#ifndef __EMSCRIPTEN__
+// The first window is the largest whole multiple of the picture that takes up no more than this
+// share of the desktop's usable area (2880 x 1620 on a 3840 x 2160 screen, 960 x 540 on 1920 x 1080).
+constexpr double FirstWindowShare = 0.85;
+
 SDL_Point FirstWindowSize() {
   SDL_Rect usable;
   if (frame.headless || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
@@ -165,6 +176,7 @@ SDL_Point FirstWindowSize() {
   const int scale = std::max(1, static_cast<int>(fits));
   return {settings.width * scale, settings.height * scale};
 }
+#endif
 
 // Tries the display drivers SDL knows, skipping the invisible ones; their reasons when none opens.
 bool TryDisplayDrivers(std::string& reasons) {
@@ -234,6 +246,10 @@ bool MayHaveGpu() {
   for (const char* device : {"/dev/dri", "/dev/nvidiactl"}) {
     if (std::filesystem::exists(device, ignored)) return true;
   }
+  return false;
+#elif defined(__EMSCRIPTEN__)
+  // A page draws with the software renderer into a 2D canvas: a steady 60 frames a second in
+  // chromium even with no GPU, where WebGL is only emulated, and the desktop's own pixels.
   return false;
 #else
   return true;
@@ -381,7 +397,8 @@ int StartPlatform() {
     // SDL_VIDEODRIVER, SDL_AUDIODRIVER and SDL_RENDER_DRIVER in the environment.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     const bool recording = !frame.soundRecording.empty();
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, recording ? "disk" : "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, recording ? "disk" : HeadlessAudioDriver,
+                            SDL_HINT_OVERRIDE);
     // SDL's disk driver reads its file from the environment only.
     if (recording) SDL_setenv("SDL_DISKAUDIOFILE", frame.soundRecording.c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
@@ -397,10 +414,17 @@ int StartPlatform() {
     SDL_Quit();
     return -1;
   }
-  const SDL_Point size = FirstWindowSize();
   // Opened as a window and only then made full screen, the one way that also works without a
   // window manager (see CoverScreen).
+#ifdef __EMSCRIPTEN__
+  // A page's canvas keeps the frame's own size and the browser scales it to its place
+  // (tools/web/index.html), which costs the page's code nothing.
+  const SDL_Point size{settings.width, settings.height};
+  const Uint32 flags = SDL_WINDOW_SHOWN;
+#else
+  const SDL_Point size = FirstWindowSize();
   const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+#endif
   frame.window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   frame.renderer = frame.window != nullptr ? CreateRenderer(frame.window) : nullptr;
@@ -463,6 +487,8 @@ int PumpMessages() {
   if (!frame.running) return -1;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  // A page must never wait: there the page itself holds the game and its music while it is hidden.
+#ifndef __EMSCRIPTEN__
   if (WantsHold()) {
     // The music holds with the picture and goes on where it stopped.
     platform_internal::PauseSounds(true);
@@ -471,6 +497,7 @@ int PumpMessages() {
     }
     platform_internal::PauseSounds(false);
   }
+#endif
   return frame.closed ? -1 : 0;
 }
 

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -93,10 +95,25 @@ DecodedSound DecodeFile(const std::string& path) {
   return decoded.problem.empty() ? platform_internal::DecodeSound(bytes) : decoded;
 }
 
+// The page carries its music as Ogg Vorbis, a tenth of the WAV's bytes, under the WAV's name
+// ending in .ogg; its sound effects stay WAV.
+std::string SoundFilePath(const char* path) {
+#ifdef __EMSCRIPTEN__
+  const std::string_view name = path;
+  if (name.ends_with(".wav")) {
+    std::string ogg = std::string(name.substr(0, name.size() - 4)) + ".ogg";
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(ogg, ignored)) return ogg;
+  }
+#endif
+  return path;
+}
+
 // The file's samples: kept ones, a prepared decoding, or a fresh one; null (with the reason
 // reported) when the file cannot be used.
 Samples LoadSamples(const char* path) {
-  const platform_internal::GameFile file = platform_internal::FindGameFile(path);
+  const platform_internal::GameFile file =
+      platform_internal::FindGameFile(SoundFilePath(path).c_str());
   if (file.path.empty()) {
     platform_internal::ReportUnusableFile(path, file.problem);
     return nullptr;
@@ -344,7 +361,8 @@ int MuteAllSounds(int muted) {
 
 int PrepareSoundFile(const char* path) {
   if (!audio.open || path == nullptr) return -1;
-  const std::optional<FileStamp> file = platform_internal::FindGameFile(path).stamp;
+  const std::optional<FileStamp> file =
+      platform_internal::FindGameFile(SoundFilePath(path).c_str()).stamp;
   if (!file) return -1;  // missing, or still changing: it is read when loaded
   // Without decoding ahead it is decoded when it is loaded.
   if (!files.kept.Contains(*file)) files.prepared.Start(*file, DecodeFile);

@@ -1,11 +1,12 @@
 // Text: the face found through fontconfig, drawn with SDL_ttf. Each rendered string is kept as a
 // texture while it is in use, so a text that does not change is rasterised once, not every frame.
 // The game ships its stand-in face among its files, for a system where fontconfig finds no face
-// that opens, and for a build without fontconfig (GACHADIVE_NO_FONTCONFIG: Windows), where that
-// face is the only one.
+// that opens, and for a build without fontconfig (GACHADIVE_NO_FONTCONFIG: Windows and the
+// page), where that face is the only one.
 #include <SDL_ttf.h>
 #ifndef GACHADIVE_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 #endif
 
@@ -269,6 +270,7 @@ std::string TextFacePath() { return OpenFace() ? text.face.path : std::string();
 
 int SetTextFace([[maybe_unused]] const char* face, int /*characterSet*/) {
   std::vector<FontFile> candidates;
+  // Without fontconfig (a page, Windows) the shipped face is the font.
 #ifndef GACHADIVE_NO_FONTCONFIG
   FontFile file;
   if (face != nullptr && FindFamily(face, file)) candidates.push_back(file);

@@ -1,0 +1,88 @@
+# The web build: the game as gachadive.js and .wasm with our own page (index.html), its files
+# packed into gachadive.data, and the scripted runner as gachadive-replay.js, run by node.
+# Only the page's copy of the files differs from the desktop's: the music is Ogg Vorbis instead of
+# WAV, and the font keeps only the glyphs the game draws, so the page loads about a fifth of the
+# bytes. Emscripten's link step needs Debian's JavaScript modules (acorn) on NODE_PATH.
+set(link_environment "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+set(page_data ${CMAKE_BINARY_DIR}/page-data)
+find_program(PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+find_file(FILE_PACKAGER file_packager.py PATHS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# The music, encoded by sox at a quality that keeps the loops clean.
+set(page_files)
+foreach(name title underwater result)
+  set(ogg ${page_data}/music/${name}.ogg)
+  add_custom_command(OUTPUT ${ogg}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${page_data}/music
+    COMMAND ${SOX} ${CMAKE_BINARY_DIR}/music/${name}.wav -C 4 ${ogg}
+    DEPENDS ${CMAKE_BINARY_DIR}/music/${name}.wav
+    COMMENT "Encoding music/${name}.ogg for the page")
+  list(APPEND page_files ${ogg}@/music/${name}.ogg)
+  list(APPEND page_inputs ${ogg})
+endforeach()
+
+# The shipped face cut down to the characters the game's texts use.
+set(font_subset ${page_data}/fonts/RocknRollOne-Regular.ttf)
+file(GLOB text_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.cpp ${CMAKE_SOURCE_DIR}/scenes/*.h)
+set(text_sources ${text_sources} ${CMAKE_SOURCE_DIR}/platform/Text.cpp)
+add_custom_command(OUTPUT ${font_subset}
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tools/web/subset-font ${GACHADIVE_FONT_FILE} ${font_subset}
+          ${text_sources}
+  DEPENDS ${GACHADIVE_FONT_FILE} ${CMAKE_SOURCE_DIR}/tools/web/subset-font ${text_sources}
+  COMMENT "Cutting the font down to the game's characters for the page")
+list(APPEND page_files ${font_subset}@/fonts/RocknRollOne-Regular.ttf)
+list(APPEND page_inputs ${font_subset})
+
+# The pictures and sound effects as the desktop has them.
+foreach(file IN LISTS gachadive_built_assets)
+  file(RELATIVE_PATH name ${CMAKE_BINARY_DIR} ${file})
+  if(NOT name MATCHES "^music/")
+    # The packer takes '@' for the split between a file and its place; '@@' is one in a name.
+    string(REPLACE "@" "@@" packed_file ${file})
+    string(REPLACE "@" "@@" packed_name ${name})
+    list(APPEND page_files ${packed_file}@/${packed_name})
+    list(APPEND page_inputs ${file})
+  endif()
+endforeach()
+
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}/gachadive-data.js
+  COMMAND ${PYTHON3} ${FILE_PACKAGER} gachadive.data --preload ${page_files}
+          --js-output=gachadive-data.js
+  DEPENDS ${page_inputs}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Packing the page's data")
+
+foreach(page_file index.html)
+  configure_file(${CMAKE_SOURCE_DIR}/tools/web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/gachadive.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/dist/gachadive.png ${CMAKE_BINARY_DIR}/gachadive.png
+  DEPENDS ${CMAKE_BINARY_DIR}/dist/gachadive.png)
+add_custom_target(gachadive_page ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}/gachadive.png)
+add_dependencies(gachadive_page gachadive_assets gachadive_dist)
+
+# SDL's audio resumes the page's audio context after a key or click and calls back through
+# dynCall. A response file carries the names: CMake and Ninja would mangle their '$'.
+file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.rsp
+  "'-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]'\n")
+target_link_options(gachadive PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+  @${CMAKE_BINARY_DIR}/web-library-functions.rsp)
+set_property(TARGET gachadive PROPERTY RULE_LAUNCH_LINK "${link_environment}")
+
+# The scripted runner reads scripts and game files and writes traces and shots in the real file
+# system, from the folder node is started in. Node has no Web Audio: a silent one stands in
+# (tools/web/node-silent-audio.js), as SDL's dummy driver does on the desktop. The code is compiled
+# as it is read: this emscripten would fetch it, and node's fetch takes no file paths.
+function(gachadive_run_in_node target)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    -sWASM_ASYNC_COMPILATION=0
+    --pre-js ${CMAKE_SOURCE_DIR}/tools/web/node-silent-audio.js
+    @${CMAKE_BINARY_DIR}/web-library-functions.rsp)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tools/web/node-silent-audio.js)
+  set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK "${link_environment}")
+endfunction()
