@@ -6,7 +6,6 @@
 #include <SDL_ttf.h>
 #ifndef GACHADIVE_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
-#endif
 #include <strings.h>
 #endif
 
