@@ -59,8 +59,6 @@ void ReadKeys() {
 
 bool Paused() { return state.paused; }
 
-bool Muted() { return state.muted; }
-
 void DrawSigns() {
   if (state.paused) {
     DrawSign(WindowCentreX, WindowCentreY - PauseTextSize, false, PauseTextSize, "PAUSED");

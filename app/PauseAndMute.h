@@ -8,7 +8,6 @@ namespace pause_and_mute {
 void Reset();      // as the game starts: playing, and heard
 void ReadKeys();   // after the frame's input is read: a fresh press of P or M toggles
 bool Paused();
-bool Muted();
 void DrawSigns();  // over the scene's frame: "PAUSED" while paused, and a moment's mute sign
 
 }  // namespace pause_and_mute

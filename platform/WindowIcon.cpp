@@ -2,9 +2,9 @@
 // built), so every window has it wherever the game's files are, or whether they are there at all.
 #include "platform/WindowIcon.h"
 
-#include <SDL_image.h>
+#include <string>
 
-#include "platform/SdlOwners.h"
+#include "platform/PngDecoding.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ constexpr unsigned char IconPng[] = {
 namespace platform_internal {
 
 void SetGameIcon(SDL_Window* window) {
-  const SurfaceOwner icon(IMG_Load_RW(SDL_RWFromConstMem(IconPng, sizeof IconPng), 1));
+  std::string problem;
+  const SurfaceOwner icon = DecodePng(IconPng, problem);
   if (icon) SDL_SetWindowIcon(window, icon.get());
 }
 

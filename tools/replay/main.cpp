@@ -3,16 +3,14 @@
 // Plays the game headless with input from a script and writes a trace line per frame.
 // Exit status: 0 when every frame ran and every line and shot was written, 1 when the script is
 // malformed or the run failed, 2 when the command line or the script file is unusable.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/RegularFiles.h"
 #include "tools/replay/Runner.h"
 #include "tools/replay/Script.h"
 
@@ -57,22 +55,11 @@ std::variant<CommandLine, std::string> ParseArguments(int argc, char** argv) {
   return line;
 }
 
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileOwner = std::unique_ptr<std::FILE, CloseFile>;
-
-// The script opened for reading, or none with the reason. Only a regular file: a FIFO or device
-// would block the run or never end.
-FileOwner OpenScript(const std::string& path, std::string& problem) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    problem = "cannot read " + path + ": not a regular file";
-    return nullptr;
-  }
-  FileOwner file(std::fopen(path.c_str(), "rb"));
-  if (!file) problem = "cannot read " + path + ": " + std::strerror(errno);
+// The script opened for reading, or none with the reason: only a regular file, opened without
+// waiting (a FIFO or device would block the run or never end).
+platform_internal::FileOwner OpenScript(const std::string& path, std::string& problem) {
+  platform_internal::FileOwner file = platform_internal::OpenRegularFile(path, problem);
+  if (!file) problem = "cannot read " + path + ": " + problem;
   return file;
 }
 
@@ -128,7 +115,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string problem;
-  const FileOwner script = OpenScript(line.scriptPath, problem);
+  const platform_internal::FileOwner script = OpenScript(line.scriptPath, problem);
   if (!script) {
     std::cerr << "gachadive-replay: " << problem << "\n";
     return 2;
