@@ -5,6 +5,9 @@
 #ifdef __EMSCRIPTEN__
 #include "app/PageLoop.h"
 #endif
+#ifdef _WIN32
+#include "app/WindowsConsole.h"
+#endif
 #include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
@@ -19,6 +22,9 @@ constexpr int Closed = 0, CannotStart = 1, WrongCommandLine = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  WriteToStartingConsole();
+#endif
   const CommandLine line = ReadCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::ShowHelp: std::fputs(Usage().c_str(), stdout); return Closed;

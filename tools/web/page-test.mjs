@@ -16,10 +16,13 @@ function check(passed, what, seen) {
   if (!passed) failures.push(what);
 }
 
-// The canvas compared with a recorded 960 x 540 picture of the game, both scaled to 240 x 135: the
-// mean difference of a colour channel, 0 (the same) to 255.
+// The canvas compared with a 960 x 540 picture of the game (a recorded one, or the canvas as it
+// was), both scaled to 240 x 135: the mean difference of a colour channel, 0 (the same) to 255.
 async function differenceFrom(page, pngFile) {
-  const png = `data:image/png;base64,${readFileSync(join(goldenFolder, pngFile)).toString('base64')}`;
+  return differenceFromPicture(page, `data:image/png;base64,${readFileSync(join(goldenFolder, pngFile)).toString('base64')}`);
+}
+const canvasNow = (page) => page.evaluate(() => document.getElementById('canvas').toDataURL());
+async function differenceFromPicture(page, png) {
   return page.evaluate(async (source) => {
     const golden = new Image();
     golden.src = source;
@@ -46,8 +49,8 @@ const frames = (page) => page.evaluate(() => Module.animationFrames);
 const audioState = (page) =>
   page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
 const waitFor = (page, test, ...values) => page.waitForFunction(test, { timeout: WaitLimitMs, polling: 50 }, ...values);
-async function waitForFramesPast(page, count) {
-  await waitFor(page, (n) => Module.animationFrames > n, count);
+async function waitForFramesPast(page, count, limitMs = WaitLimitMs) {
+  await page.waitForFunction((n) => Module.animationFrames > n, { timeout: limitMs, polling: 50 }, count);
 }
 async function canvasPlacement(page) {
   return page.evaluate(() => {
@@ -56,6 +59,64 @@ async function canvasPlacement(page) {
     return { x: box.x, y: box.y, width: box.width, height: box.height,
              pixelWidth: canvas.width, viewWidth: innerWidth, viewHeight: innerHeight };
   });
+}
+
+// A pad and the mouse, in a page of their own with a pad plugged in before it loads, in a window
+// half as large again as the game so that the mouse's position goes through the page's scaling.
+// The pad is a standard-mapping pad as the browser's gamepad interface gives it (button 9 Start).
+async function padAndMouse(browser) {
+  const page = await browser.newPage();
+  const consoleErrors = [];
+  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
+  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  await page.setViewport({ width: 1440, height: 810 });
+  await page.evaluateOnNewDocument(() => {
+    const released = () => ({ pressed: false, touched: false, value: 0 });
+    const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                  timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, released) };
+    navigator.getGamepads = () => [pad, null, null, null];
+    // A new timestamp tells the reader that the pad has changed.
+    window.setPadButton = (button, down) => {
+      pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp += 1;
+    };
+  });
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  await waitForFramesPast(page, 30);
+
+  const startedAt = await frames(page);
+  await page.evaluate(() => window.setPadButton(9, true));
+  await waitForFramesPast(page, startedAt + 10);
+  await page.evaluate(() => window.setPadButton(9, false));
+  await waitForFramesPast(page, startedAt + 40);
+  const fromTitle = await differenceFrom(page, 'title.png');
+  const fromDive = await differenceFrom(page, 'dive-start.png');
+  check(fromDive < 20 && fromTitle > 2 * fromDive, 'a pad\'s Start starts the dive',
+    `mean difference from the recorded dive ${fromDive.toFixed(1)}, from the title ${fromTitle.toFixed(1)}`);
+
+  // Left alone, the diver's air lasts 3600 frames; then the game-over picture asks for a click.
+  await waitForFramesPast(page, startedAt + 3700, 4 * 60 * 1000);
+  const outOfAir = await canvasNow(page);
+  await page.screenshot({ path: join(shotsFolder, 'out-of-air.png') });
+  const scale = 1440 / 960;
+  const clickAt = async (x, y) => {
+    await page.mouse.move(x * scale, y * scale);
+    await page.mouse.down();
+    await waitForFramesPast(page, await frames(page) + 3);
+    await page.mouse.up();
+    await waitForFramesPast(page, await frames(page) + 10);
+  };
+  await clickAt(480, 120);  // the first click lets the sound start; the second is the game's
+  await clickAt(480, 120);
+  const afterMiss = await differenceFromPicture(page, outOfAir);
+  await clickAt(395, 337);  // the CONTINUE button
+  const afterHit = await differenceFromPicture(page, outOfAir);
+  await page.screenshot({ path: join(shotsFolder, 'continued.png') });
+  // The squid and the fish behind the picture move on; going on diving takes the picture away.
+  check(afterMiss < 6 && afterHit > 3 * afterMiss, 'a click beside the buttons does nothing, a click on CONTINUE goes on diving',
+    `mean difference from the game-over picture: after the miss ${afterMiss.toFixed(1)}, after the hit ${afterHit.toFixed(1)}`);
+  check(consoleErrors.length === 0, 'nothing went wrong in the pad page\'s console', consoleErrors.join(' | '));
+  await page.close();
 }
 
 const profile = mkdtempSync(join(tmpdir(), 'gachadive-chromium-'));
@@ -171,6 +232,8 @@ try {
   await other.close();
 
   check(consoleErrors.length === 0, 'nothing went wrong in the page\'s console', consoleErrors.join(' | '));
+
+  await padAndMouse(browser);
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });
