@@ -137,16 +137,27 @@ try {
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
   page.on('requestfailed', (request) => consoleErrors.push(`failed to load ${request.url()}`));
 
-  // Loading, slowed down to 4 MB/s so that the bar can be seen filling.
+  // Loading, slowed down to 1 MB/s so that the bar can be seen part way.
   const session = await page.createCDPSession();
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions',
-    { offline: false, latency: 0, downloadThroughput: 4e6, uploadThroughput: 4e6 });
+    { offline: false, latency: 0, downloadThroughput: 1e6, uploadThroughput: 1e6 });
   await page.goto(address, { waitUntil: 'domcontentloaded' });
-  await waitFor(page, () => /Loading… [1-9]/.test(document.getElementById('bytes').textContent));
-  const loadingText = await page.$eval('#bytes', (element) => element.textContent);
+  const partWay = () => {
+    const counted = /Loading… ([\d.]+) \/ ([\d.]+) MB/.exec(document.getElementById('bytes').textContent);
+    return counted !== null && Number(counted[1]) >= 1 && Number(counted[1]) < Number(counted[2]);
+  };
+  await waitFor(page, partWay);
+  // The bar filled as far as the count says, read together with the count.
+  const loading = await page.evaluate(() => {
+    const counted = /([\d.]+) \/ ([\d.]+) MB/.exec(document.getElementById('bytes').textContent);
+    return { text: document.getElementById('bytes').textContent,
+             counted: 100 * Number(counted[1]) / Number(counted[2]),
+             filled: parseFloat(document.getElementById('filled').style.width) };
+  });
   await page.screenshot({ path: join(shotsFolder, 'loading.png') });
-  check(/Loading… [\d.]+ \/ [\d.]+ MB/.test(loadingText), 'the loading bar counts the bytes', loadingText);
+  check(loading.filled > 0 && loading.filled < 100 && Math.abs(loading.filled - loading.counted) < 2,
+        'the loading bar fills as the bytes come', `${loading.text}, the bar ${loading.filled.toFixed(0)} % full`);
   await session.send('Network.emulateNetworkConditions',
     { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
 
