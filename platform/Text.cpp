@@ -269,7 +269,6 @@ std::string TextFacePath() { return OpenFace() ? text.face.path : std::string();
 
 int SetTextFace([[maybe_unused]] const char* face, int /*characterSet*/) {
   std::vector<FontFile> candidates;
-  // Without fontconfig (a page, Windows) the shipped face is the font.
 #ifndef GACHADIVE_NO_FONTCONFIG
   FontFile file;
   if (face != nullptr && FindFamily(face, file)) candidates.push_back(file);

@@ -61,14 +61,21 @@ async function canvasPlacement(page) {
   });
 }
 
+// What goes wrong in a page from now on: errors written to its console, thrown, or loads that failed.
+function errorsOf(page) {
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('requestfailed', (request) => errors.push(`failed to load ${request.url()}`));
+  return errors;
+}
+
 // A pad and the mouse, in a page of their own with a pad plugged in before it loads, in a window
 // half as large again as the game so that the mouse's position goes through the page's scaling.
 // The pad is a standard-mapping pad as the browser's gamepad interface gives it (button 9 Start).
 async function padAndMouse(browser) {
   const page = await browser.newPage();
-  const consoleErrors = [];
-  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
-  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  const consoleErrors = errorsOf(page);
   await page.setViewport({ width: 1440, height: 810 });
   await page.evaluateOnNewDocument(() => {
     const released = () => ({ pressed: false, touched: false, value: 0 });
@@ -132,10 +139,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const page = await browser.newPage();
-  const consoleErrors = [];
-  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
-  page.on('pageerror', (error) => consoleErrors.push(String(error)));
-  page.on('requestfailed', (request) => consoleErrors.push(`failed to load ${request.url()}`));
+  const consoleErrors = errorsOf(page);
 
   // Loading, slowed down to 1 MB/s so that the bar can be seen part way.
   const session = await page.createCDPSession();
