@@ -7,7 +7,6 @@
 #include "scene/SceneMgr.h"
 #include "scenes/SceneFiles.h"
 #include "scenes/SoundEffects.h"
-#include "scenes/StageLayout.h"
 
 bool SetUpPlatform(bool windowed) {
   SetWindowCaption("");
@@ -22,7 +21,6 @@ bool SetUpPlatform(bool windowed) {
   pause_and_mute::Reset();
   // Decoded while the title is shown: the dive, the gacha and the ending start without a pause.
   PrepareSceneFiles(LaterScenesFiles);
-  PrepareDrawSurface(stage_layout::Width, stage_layout::Height);  // the dive draws its stage there
   return started;
 }
 

@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include "app/WindowsConsole.h"
 #endif
-#include "platform/DataFiles.h"
+#include "platform/PlatformControl.h"
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
 #include "scenes/GameScenes.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       return WrongCommandLine;
     case CommandLine::Action::Play: break;
   }
-  SearchBeyondWorkingFolder(true);
+  platform_control::SearchBeyondWorkingFolder(true);
   if (!SetUpPlatform(!line.fullscreen)) return CannotStart;
 #ifdef __EMSCRIPTEN__
   RunFramesInPage();

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/FrameLoop.h"
-#include "platform/DataFiles.h"
+#include "platform/PlatformControl.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
@@ -49,7 +49,7 @@ void DiveEntry(benchmark::State& state, const fs::path& workingFolder, const std
   } else {
     setenv("GACHADIVE_DATA_DIR", dataDir.c_str(), 1);
   }
-  SearchBeyondWorkingFolder(true);
+  platform_control::SearchBeyondWorkingFolder(true);
   double titleDecodes = 0, entryDecodes = 0, entryCpu = 0;
   for (auto _ : state) {
     EndPlatform();
@@ -77,7 +77,7 @@ void DiveEntry(benchmark::State& state, const fs::path& workingFolder, const std
   state.counters["title_picture_decodes"] = titleDecodes;
   state.counters["entry_picture_decodes"] = entryDecodes;
   state.counters["entry_cpu_ms"] = entryCpu;
-  SearchBeyondWorkingFolder(false);
+  platform_control::SearchBeyondWorkingFolder(false);
   unsetenv("GACHADIVE_DATA_DIR");
   fs::current_path(previous);
 }

@@ -152,28 +152,8 @@ void LaterCycle(benchmark::State& state) {
   Report(state, cycles);
 }
 
-// The same with one piece of the platform's speed work off: what that piece gains. Filling in
-// shares works while the title prepares the files, which only the first cycle does.
-void LaterCycleWithout(benchmark::State& state, void (*use)(bool)) {
-  use(false);
-  LaterCycle(state);
-  use(true);
-}
-
-void FirstCycleWithout(benchmark::State& state, void (*use)(bool)) {
-  use(false);
-  FirstCycleAfterStartUp(state);
-  use(true);
-}
-
 BENCHMARK(FirstCycleAfterStartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LaterCycle)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(LaterCycleWithout, spare_surfaces, platform_control::KeepSpareSurfaces)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(FirstCycleWithout, fills_in_shares, platform_control::FillInShares)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 
 }  // namespace
 

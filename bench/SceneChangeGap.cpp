@@ -4,8 +4,7 @@
 // frames into the dive, beside the median gap and the most thread CPU time between two presents
 // (on a busy machine a gap may be another process's time). Each run starts the game twice, as
 // players start it: in build/, and installed (`cmake --install` into a temporary prefix) started
-// in / with the data lookup finding the installed files; and each start once with all the
-// platform's speed work, then once without each piece of it, to show what each gains.
+// in / with the data lookup finding the installed files.
 // Usage: gachadive_scene_change_gap [runs]
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,7 +24,6 @@
 #include "app/FrameLoop.h"
 #include "bench/InstalledLayout.h"
 #include "bench/PrivateXServer.h"
-#include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
@@ -91,20 +89,11 @@ std::vector<Gap> GapsStartedIn(const std::filesystem::path& folder, const std::s
   } else {
     setenv("GACHADIVE_DATA_DIR", dataDir.c_str(), 1);
   }
-  SearchBeyondWorkingFolder(true);
+  platform_control::SearchBeyondWorkingFolder(true);
   std::vector<Gap> gaps = GapsAcrossTheSceneChange();
-  SearchBeyondWorkingFolder(false);
+  platform_control::SearchBeyondWorkingFolder(false);
   return gaps;
 }
-
-struct SpeedWork {
-  const char* name;
-  void (*use)(bool);
-};
-constexpr SpeedWork Pieces[] = {
-    {"spare surfaces", platform_control::KeepSpareSurfaces},
-    {"fills in shares", platform_control::FillInShares},
-};
 
 void Report(const std::string& start, int run, std::vector<Gap> gaps) {
   auto shorter = [](const Gap& a, const Gap& b) { return a.sincePresent < b.sincePresent; };
@@ -137,19 +126,14 @@ int main(int argc, char** argv) {
   setenv("DISPLAY", displayName.c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // a machine without a sound card measures the same
   for (int run = 0; run < runs; ++run) {
-    for (int without = -1; without < static_cast<int>(std::size(Pieces)); ++without) {
-      if (without >= 0) Pieces[without].use(false);
-      const std::string variant = without < 0 ? "" : std::string(", without ") + Pieces[without].name;
-      for (const bool fromBuild : {true, false}) {
-        std::vector<Gap> gaps = fromBuild ? GapsStartedIn(GACHADIVE_BUILD, "")
-                                          : GapsStartedIn("/", installed.DataFolder().string());
-        if (gaps.empty()) {
-          std::fprintf(stderr, "gachadive_scene_change_gap: the window did not open\n");
-          return 1;
-        }
-        Report((fromBuild ? "from build/" : "installed, from /") + variant, run, std::move(gaps));
+    for (const bool fromBuild : {true, false}) {
+      std::vector<Gap> gaps = fromBuild ? GapsStartedIn(GACHADIVE_BUILD, "")
+                                        : GapsStartedIn("/", installed.DataFolder().string());
+      if (gaps.empty()) {
+        std::fprintf(stderr, "gachadive_scene_change_gap: the window did not open\n");
+        return 1;
       }
-      if (without >= 0) Pieces[without].use(true);
+      Report(fromBuild ? "from build/" : "installed, from /", run, std::move(gaps));
     }
   }
   kill(server, SIGTERM);

@@ -25,7 +25,7 @@ endforeach()
 # The shipped face cut down to the characters the game's texts use.
 set(font_subset ${page_data}/fonts/RocknRollOne-Regular.ttf)
 file(GLOB text_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.cpp ${CMAKE_SOURCE_DIR}/scenes/*.h)
-set(text_sources ${text_sources} ${CMAKE_SOURCE_DIR}/platform/Text.cpp)
+set(text_sources ${text_sources} ${CMAKE_SOURCE_DIR}/platform/text/Text.cpp)
 add_custom_command(OUTPUT ${font_subset}
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tools/web/subset-font ${GACHADIVE_FONT_FILE} ${font_subset}
           ${text_sources}

@@ -1,19 +1,10 @@
 // Any bytes as a picture file: decoding never crashes, never reads or writes out of bounds, never
 // allocates for a size far beyond the game's pictures, and either gives a picture within the
 // limits or a reason.
-#include <SDL_image.h>
-
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/FileChecks.h"
-#include "platform/FileDecoding.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SDL_Init(0);
-  IMG_Init(IMG_INIT_PNG);
-  return 0;
-}
+#include "platform/files/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const platform_internal::DecodedPicture decoded = platform_internal::DecodePicture({data, size});

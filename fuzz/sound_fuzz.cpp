@@ -1,13 +1,9 @@
 // Any bytes as a WAV file: decoding never crashes, never reads or writes out of bounds, never
 // allocates for a sound far longer than the game's music, and either gives samples or a reason.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/FileChecks.h"
-#include "platform/FileDecoding.h"
+#include "platform/files/Files.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

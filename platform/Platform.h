@@ -30,8 +30,6 @@ int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
 int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
-// Makes one surface of the size ready, so that a later MakeDrawSurface of it costs only a clear.
-int PrepareDrawSurface(int width, int height);
 int SetDrawTarget(int surface);  // also lifts any draw area
 int SetDrawArea(int x1, int y1, int x2, int y2);  // drawing reaches x1..x2-1, y1..y2-1 only
 // transparent: Opaque copies every pixel; Transparent blends by the picture's alpha (in a BMP,

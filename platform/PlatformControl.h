@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,16 +20,27 @@ void RecordSoundTo(const std::string& path);
 
 // Pace PresentFrame to 60 frames a second (the default) or run as fast as the machine allows.
 void SetFramePacing(bool paced);
+// For a loop that the page's animation frames call back (unpaced): whether a game frame is due
+// now, at the same sixty a second as PresentFrame paces.
+bool FrameDue();
+
+// The game (not the scripted runner or the tests, whose folders hold exactly the files they
+// mean) also looks for its files beyond the working folder: in $GACHADIVE_DATA_DIR, in the
+// installed data folder beside the executable (../share/gachadive/) and in the build tree the
+// executable lives in. Off by default.
+void SearchBeyondWorkingFolder(bool search);
+
+// A file opened for reading the way the game opens its own: only a regular file, without
+// waiting (a FIFO would block). None, with the reason in problem.
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, CloseFile>;
+OpenFile OpenRegularFile(const std::string& path, std::string& problem);
 
 // Treat textures wider or taller than this as impossible, as a small GPU would (0: no extra limit).
 void LimitTextureSize(int pixels);
 int TextureSizeLimit();  // what the platform works with, after StartPlatform
-
-// The platform's speed work, on by default; off, as the benchmarks' reference for what each
-// gains: released surfaces kept (and cleared a band a frame) for the next one of their size, and
-// prepared pictures' textures filled a 0.4 ms share a frame rather than all in one frame.
-void KeepSpareSurfaces(bool keep);
-void FillInShares(bool inShares);
 
 void SeedRandom(std::uint32_t seed);
 
@@ -59,7 +72,7 @@ int CountHeldSounds();
 // it is loaded.
 int CountPictureDecodes();
 int CountSoundDecodes();
-bool PreparedFilesReady();  // every prepared file decoded, its textures filled, its scales stretched
+bool PreparedFilesReady();  // every prepared file decoded and made
 // How long a file must have stayed unchanged before its decoding is kept or prepared (2000 ms by
 // default, as file times tick coarsely); tests that never rewrite a file may use 0.
 void SetFileSettleTime(int milliseconds);

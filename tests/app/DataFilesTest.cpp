@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/DataFiles.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/files/Files.h"
 #include "support/InstalledBuild.h"
 #include "support/RealWindow.h"
 #include "support/TestFiles.h"
@@ -50,29 +50,31 @@ class DataFileSearch : public ::testing::Test {
     previous = fs::current_path();
     fs::current_path(working.Path());
     setenv("GACHADIVE_DATA_DIR", dataDir.Path().c_str(), 1);
-    SearchBeyondWorkingFolder(true);
+    platform_control::SearchBeyondWorkingFolder(true);
   }
   void TearDown() override {
-    SearchBeyondWorkingFolder(false);
+    platform_control::SearchBeyondWorkingFolder(false);
     unsetenv("GACHADIVE_DATA_DIR");
     fs::current_path(previous);
   }
   TestFolder working;
   TestFolder dataDir;
   fs::path previous;
+  platform_internal::FileReports reports;
+  platform_internal::DataLookup lookup{true, reports};
 };
 
 TEST_F(DataFileSearch, TheWorkingFolderWinsThenTheDataFolder) {
   dataDir.WritePng("Graph/title.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
-  EXPECT_EQ(platform_internal::FindDataFile("./Graph/title.png"), dataDir.File("Graph/title.png"));
+  EXPECT_EQ(lookup.Find("./Graph/title.png"), dataDir.File("Graph/title.png"));
   working.WritePng("Graph/title.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
-  EXPECT_EQ(platform_internal::FindDataFile("./Graph/title.png"), "./Graph/title.png");
+  EXPECT_EQ(lookup.Find("./Graph/title.png"), "./Graph/title.png");
 }
 
 TEST_F(DataFileSearch, AFileFoundNowhereIsNamedOnceWithEveryPlaceTried) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(platform_internal::FindDataFile("./music/nowhere.wav"), "./music/nowhere.wav");
-  platform_internal::FindDataFile("./music/nowhere.wav");
+  EXPECT_EQ(lookup.Find("./music/nowhere.wav"), "./music/nowhere.wav");
+  lookup.Find("./music/nowhere.wav");
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find((working.Path() / "music/nowhere.wav").string()), std::string::npos) << said;
   EXPECT_NE(said.find(dataDir.File("music/nowhere.wav")), std::string::npos) << said;
@@ -88,15 +90,15 @@ TEST_F(DataFileSearch, SomethingThatIsNotAFileInAFilesPlaceIsNamedSo) {
   ASSERT_EQ(mkfifo((working.Path() / "music/fifo.wav").c_str(), 0600), 0);
   for (const char* path : {"./Graph/folder.png", "./music/fifo.wav"}) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(platform_internal::FindDataFile(path), path);
-    platform_internal::FindDataFile(path);
+    EXPECT_EQ(lookup.Find(path), path);
+    lookup.Find(path);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, std::string("gachadive: cannot use ") + path + ": not a regular file\n");
   }
   fs::create_directories(working.Path() / "Graph/found.png");
   dataDir.WritePng("Graph/found.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(platform_internal::FindDataFile("./Graph/found.png"), dataDir.File("Graph/found.png"));
+  EXPECT_EQ(lookup.Find("./Graph/found.png"), dataDir.File("Graph/found.png"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -133,12 +135,14 @@ TEST_F(DataFileSearch, AMissingFileThatIsPreparedAndLoadedIsNamedOnce) {
 }
 
 TEST(DataFileSearchOff, TheScriptedRunnerAndTheTestsReadTheWorkingFolderOnly) {
+  platform_internal::FileReports reports;
+  platform_internal::DataLookup lookup{false, reports};
   TestFolder dataDir;
   dataDir.WritePng("Graph/title.png", 1, 1, Filled(1, 1, {1, 2, 3, 255}));
   setenv("GACHADIVE_DATA_DIR", dataDir.Path().c_str(), 1);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(platform_internal::FindDataFile("./Graph/title.png"), "./Graph/title.png");
-  EXPECT_EQ(platform_internal::FindDataFile("./music/not-here-either.wav"), "./music/not-here-either.wav");
+  EXPECT_EQ(lookup.Find("./Graph/title.png"), "./Graph/title.png");
+  EXPECT_EQ(lookup.Find("./music/not-here-either.wav"), "./music/not-here-either.wav");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the runner's standard error is its own";
   unsetenv("GACHADIVE_DATA_DIR");
 }

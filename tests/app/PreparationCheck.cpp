@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/FrameLoop.h"
-#include "platform/DataFiles.h"
+#include "platform/PlatformControl.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
@@ -13,7 +13,7 @@
 #include "scenes/Keys.h"
 
 int main() {
-  SearchBeyondWorkingFolder(true);
+  platform_control::SearchBeyondWorkingFolder(true);
   platform_control::UseHeadlessDevices();
   platform_control::SetFramePacing(false);
   // The files may have been installed a moment ago; nothing rewrites them while this runs.

@@ -15,24 +15,45 @@
 namespace {
 
 struct Layer {
-  std::string folder;
-  std::vector<std::string> mayInclude;  // the project's folders whose headers it may include
+  std::string folder;  // its files, less those of a more particular layer listed before it
+  // What its files may include of the project: a folder (and everything in it) or one header.
+  std::vector<std::string> mayInclude;
   bool maySpeakToSdl = false;
 };
 
-const std::vector<std::string> Everything = {"app",   "scene", "scenes", "input", "platform",
-                                             "tools", "bench", "tests",  "support"};
+const std::vector<std::string> ProjectFolders = {"app",   "scene", "scenes", "input", "platform",
+                                                 "tools", "bench", "tests",  "support", "fuzz"};
 
+// The seam: all that the game and its tools see of the platform.
+const std::string Seam = "platform/Platform.h", ControlSeam = "platform/PlatformControl.h";
+
+// Inside platform/, each folder builds only on those below it: files, then window, then
+// pictures, text, sound and input, then the operations beside the seam.
 const Layer Layers[] = {
+    {"platform/files", {"platform/files"}, true},
+    {"platform/window", {"platform/window", "platform/files"}, true},
+    {"platform/pictures", {"platform/pictures", "platform/window", "platform/files", Seam, ControlSeam}, true},
+    {"platform/text", {"platform/text", "platform/pictures", "platform/window", "platform/files"}, true},
+    {"platform/sound", {"platform/sound", "platform/files"}, true},
+    {"platform/input", {"platform/input", "platform/window", Seam, ControlSeam}, true},
     {"platform", {"platform"}, true},
-    {"input", {"input", "platform"}},
-    {"scene", {"scene", "platform"}},
-    {"scenes", {"scenes", "scene", "input", "platform"}},
-    {"app", {"app", "scenes", "scene", "input", "platform"}},
-    {"tools", Everything},
-    {"bench", Everything},
-    {"tests", Everything},
+    {"input", {"input", Seam}},
+    {"scene", {"scene", Seam}},
+    {"scenes", {"scenes", "scene", "input", Seam}},
+    {"app", {"app", "scenes", "scene", "input", Seam, ControlSeam}},
+    {"tools", {"tools", "app", "scenes", "scene", "input", Seam, ControlSeam}},
+    {"bench", {"bench", "tests", "tools", "app", "scenes", "scene", "input", Seam, ControlSeam}},
+    // The fuzzers drive the files library alone.
+    {"fuzz", {"platform/files"}},
+    {"tests", {"tests", "support", "bench", "tools", "app", "scenes", "scene", "input", Seam,
+               ControlSeam, "platform/files"}},
 };
+
+bool Allows(const Layer& layer, const std::string& header) {
+  return std::any_of(layer.mayInclude.begin(), layer.mayInclude.end(), [&](const std::string& allowed) {
+    return header == allowed || header.starts_with(allowed + "/");
+  });
+}
 
 // The includes of a file's text that its layer does not allow, as "line N: what".
 std::vector<std::string> Violations(const Layer& layer, const std::string& text) {
@@ -46,16 +67,21 @@ std::vector<std::string> Violations(const Layer& layer, const std::string& text)
     const std::string header = match[1];
     const bool sdl = header.starts_with("SDL") || header.starts_with("SDL2/");
     const std::string folder = header.substr(0, header.find('/'));
-    const bool projectFolder = header.find('/') != std::string::npos &&
-                               std::find(Everything.begin(), Everything.end(), folder) !=
-                                   Everything.end();
-    const bool allowed =
-        sdl ? layer.maySpeakToSdl
-            : !projectFolder || std::find(layer.mayInclude.begin(), layer.mayInclude.end(),
-                                          folder) != layer.mayInclude.end();
+    const bool projectHeader = header.find('/') != std::string::npos &&
+                               std::find(ProjectFolders.begin(), ProjectFolders.end(), folder) !=
+                                   ProjectFolders.end();
+    const bool allowed = sdl ? layer.maySpeakToSdl : !projectHeader || Allows(layer, header);
     if (!allowed) found.push_back("line " + std::to_string(number) + ": " + header);
   }
   return found;
+}
+
+// The layer a source file belongs to: the most particular folder that holds it.
+const Layer* LayerOf(const std::string& relativePath) {
+  for (const Layer& layer : Layers) {
+    if (relativePath.starts_with(layer.folder + "/")) return &layer;
+  }
+  return nullptr;
 }
 
 const Layer& LayerNamed(const std::string& folder) {
@@ -86,6 +112,16 @@ TEST(Layers, RulesTellAllowedIncludesFromForbiddenOnes) {
       {"input", "#include \"scenes/Keys.h\"\n", false},
       {"tools", "#include \"scenes/S_Game.h\"\n#include <nlohmann/json.hpp>\n", true},
       {"tests", "#include <SDL.h>\n", false},
+      {"app", "#include \"platform/files/Files.h\"\n", false},
+      {"tools", "#include \"platform/PlatformControl.h\"\n", true},
+      {"tools", "#include \"platform/Running.h\"\n", false},
+      {"fuzz", "#include \"platform/files/Files.h\"\n", true},
+      {"fuzz", "#include <SDL_mixer.h>\n", false},
+      {"platform/files", "#include \"platform/window/Window.h\"\n", false},
+      {"platform/pictures", "#include \"platform/window/Window.h\"\n", true},
+      {"platform/window", "#include \"platform/pictures/Pictures.h\"\n", false},
+      {"platform/sound", "#include \"platform/text/Text.h\"\n", false},
+      {"platform", "#include \"platform/input/Input.h\"\n", true},
   };
   for (const RuleCase& c : cases) {
     EXPECT_EQ(Violations(LayerNamed(c.folder), c.text).empty(), c.allowed)
@@ -96,14 +132,21 @@ TEST(Layers, RulesTellAllowedIncludesFromForbiddenOnes) {
 TEST(Layers, EverySourceFileKeepsToItsLayer) {
   const std::filesystem::path top = GACHADIVE_SOURCE;
   int scanned = 0;
-  for (const Layer& layer : Layers) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(top / layer.folder)) {
+  for (const std::string& folder : ProjectFolders) {
+    if (!std::filesystem::is_directory(top / folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top / folder)) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".cpp" && extension != ".h") continue;
+      const std::string relative = std::filesystem::relative(entry.path(), top).generic_string();
+      const Layer* layer = LayerOf(relative);
+      if (layer == nullptr) {
+        ADD_FAILURE() << relative << " lies in no layer";
+        continue;
+      }
       std::stringstream text;
       text << std::ifstream(entry.path()).rdbuf();
-      for (const std::string& violation : Violations(layer, text.str())) {
-        ADD_FAILURE() << std::filesystem::relative(entry.path(), top).string() << " " << violation;
+      for (const std::string& violation : Violations(*layer, text.str())) {
+        ADD_FAILURE() << relative << " " << violation;
       }
       ++scanned;
     }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/DataFiles.h"
+#include "platform/PlatformControl.h"
 #include "support/HeadlessPlatform.h"
 #include "support/TestFiles.h"
 
@@ -112,7 +112,7 @@ TEST_F(FileCache, CellsAndTheWholeFileAreKeptApart) {
 }
 
 TEST_F(FileCache, APreparedPictureLoadsWithoutDecodingAndEveryTileMatchesTheFile) {
-  platform_control::LimitTextureSize(64);  // many tiles, each filled in strips over frames
+  platform_control::LimitTextureSize(64);  // many tiles
   const std::string file = folder.WritePng("wide.png", 700, 100, Noise(700, 100));
   const int decodes = platform_control::CountPictureDecodes();
   ASSERT_EQ(PrepareGraphic(file.c_str(), 700, 100), 0);
@@ -207,7 +207,7 @@ TEST_F(FileCache, AFileFoundBeyondTheWorkingFolderIsPreparedAndKept) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.Path());
   setenv("GACHADIVE_DATA_DIR", data.Path().c_str(), 1);
-  SearchBeyondWorkingFolder(true);
+  platform_control::SearchBeyondWorkingFolder(true);
   const int pictureDecodes = platform_control::CountPictureDecodes();
   const int soundDecodes = platform_control::CountSoundDecodes();
   ASSERT_EQ(PrepareGraphic("./Graph/stage.png", 300, 20), 0);
@@ -225,7 +225,7 @@ TEST_F(FileCache, AFileFoundBeyondTheWorkingFolderIsPreparedAndKept) {
     EXPECT_EQ(platform_control::CountPictureDecodes(), pictureDecodes + 1) << "visit " << visit;
     EXPECT_EQ(platform_control::CountSoundDecodes(), soundDecodes + 1) << "visit " << visit;
   }
-  SearchBeyondWorkingFolder(false);
+  platform_control::SearchBeyondWorkingFolder(false);
   unsetenv("GACHADIVE_DATA_DIR");
   std::filesystem::current_path(previous);
 }

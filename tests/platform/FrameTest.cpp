@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/HeadlessPlatform.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -46,6 +47,38 @@ TEST_F(Frame, SecondStartFailsAndStoppedPlatformReportsFailure) {
   EXPECT_EQ(ClearDrawTarget(), -1);
   EXPECT_EQ(LoadGraphic("anything.png", 0), -1);
   EXPECT_EQ(StartPlatform(), 0) << "and it starts again";
+}
+
+// Everything a run of the platform held goes with EndPlatform: a second start in the same process
+// begins as the first did, with no handle, decoding, kept file, hold or size carried over.
+TEST_F(Frame, NothingHeldSurvivesEndPlatform) {
+  TestFolder folder;
+  const std::string picture = folder.WritePng("kept.png", 4, 4, Filled(4, 4, {200, 10, 10, 255}));
+  const std::string sound = folder.WriteWav("kept.wav", 0.1);
+  const int handle = LoadGraphic(picture.c_str(), 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_GT(LoadSoundFile(sound.c_str(), 1, -1), 0);
+  ASSERT_EQ(PlaySoundHandle(LoadSoundFile(sound.c_str(), 1, -1), PlayLooping, FromTheStart), 0);
+  PauseAllSounds(1);
+  MuteAllSounds(1);
+  SetTextSize(48);
+  ASSERT_TRUE(platform_control::SoundsPausedByPlayer());
+  EndPlatform();
+
+  ASSERT_EQ(StartPlatform(), 0);
+  EXPECT_EQ(platform_control::CountHeldPictures(), 0);
+  EXPECT_EQ(platform_control::CountHeldSounds(), 0);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), 0);
+  EXPECT_EQ(platform_control::CountSoundDecodes(), 0);
+  EXPECT_FALSE(platform_control::SoundsPausedByPlayer());
+  EXPECT_FALSE(platform_control::SoundsMuted());
+  EXPECT_NE(GetTextSize(), 48);
+  EXPECT_EQ(DrawGraphic(0, 0, handle, 0), -1) << "an old run's handle names nothing";
+  const int again = LoadGraphic(picture.c_str(), 0);
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), 1) << "no decoding was kept from the last run";
+  DrawGraphic(0, 0, again, 0);
+  EXPECT_EQ(BackBufferPixels().At(1, 1), 0xC80A0Au);
 }
 
 TEST_F(Frame, ClearBlackensTheWholeTarget) {

@@ -125,9 +125,7 @@ TEST_F(Pictures, OpaquePictureTurnedLeavesNoDarkEdge) {
   }
 }
 
-TEST_F(Pictures, ASurfaceMadeAfterAnotherWasReleasedOrPreparedStartsBlack) {
-  ASSERT_EQ(PrepareDrawSurface(40, 30), 0);
-  EXPECT_EQ(platform_control::CountHeldPictures(), 0) << "a prepared surface holds no handle";
+TEST_F(Pictures, ASurfaceMadeAfterAnotherWasReleasedStartsBlack) {
   for (int round = 0; round < 3; ++round) {
     const int surface = MakeDrawSurface(40, 30, 0);
     ASSERT_GT(surface, 0);

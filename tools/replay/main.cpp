@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/RegularFiles.h"
+#include "platform/PlatformControl.h"
 #include "tools/replay/Runner.h"
 #include "tools/replay/Script.h"
 
@@ -57,8 +57,8 @@ std::variant<CommandLine, std::string> ParseArguments(int argc, char** argv) {
 
 // The script opened for reading, or none with the reason: only a regular file, opened without
 // waiting (a FIFO or device would block the run or never end).
-platform_internal::FileOwner OpenScript(const std::string& path, std::string& problem) {
-  platform_internal::FileOwner file = platform_internal::OpenRegularFile(path, problem);
+platform_control::OpenFile OpenScript(const std::string& path, std::string& problem) {
+  platform_control::OpenFile file = platform_control::OpenRegularFile(path, problem);
   if (!file) problem = "cannot read " + path + ": " + problem;
   return file;
 }
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string problem;
-  const platform_internal::FileOwner script = OpenScript(line.scriptPath, problem);
+  const platform_control::OpenFile script = OpenScript(line.scriptPath, problem);
   if (!script) {
     std::cerr << "gachadive-replay: " << problem << "\n";
     return 2;

@@ -1,0 +1,144 @@
+// Header checks written by hand: SDL_image and SDL_mixer offer no way to read a file's stated
+// size without decoding it, and SDL reads a WAV whose data is cut short without complaint.
+#include "platform/files/Files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace platform_internal {
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 |
+         std::uint32_t{bytes[1]} << 8 | bytes[0];
+}
+
+std::uint16_t LittleEndian16(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>(bytes[1] << 8 | bytes[0]);
+}
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t offset, const char* text) {
+  const std::size_t length = std::strlen(text);
+  return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, text, length) == 0;
+}
+
+// A chunk that claims more bytes than the file holds, or a file that ends before its IEND chunk:
+// libpng goes on reading past the end of the bytes it was given, for as long as a chunk claims or
+// a header it never got says, which can take it minutes.
+std::string PngCutShort(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t Signature = 8;
+  constexpr std::size_t LengthTypeAndCheck = 12;
+  for (std::size_t offset = Signature; offset + 8 <= bytes.size();) {
+    const std::uint64_t claimed = BigEndian32(bytes.data() + offset);
+    const std::uint64_t held = bytes.size() - offset - 8;
+    const std::string type(reinterpret_cast<const char*>(bytes.data() + offset + 4), 4);
+    if (claimed + 4 > held) {
+      return "cut short: its " + type + " chunk claims " + std::to_string(claimed) +
+             " bytes, the file holds " + std::to_string(held < 4 ? 0 : held - 4);
+    }
+    if (type == "IEND") return {};
+    offset += LengthTypeAndCheck + claimed;
+  }
+  return "cut short: it ends before its IEND chunk";
+}
+
+std::variant<PictureHeader, std::string> PngHeader(std::span<const std::uint8_t> bytes) {
+  // Signature, then the IHDR chunk: length, type, width and height, big-endian.
+  if (bytes.size() < 24 || !StartsWith(bytes, 12, "IHDR")) return "PNG without its IHDR header";
+  return PictureHeader{PictureKind::Png, BigEndian32(bytes.data() + 16),
+                       BigEndian32(bytes.data() + 20)};
+}
+
+std::variant<PictureHeader, std::string> BmpHeader(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 26) return "BMP cut short in its header";
+  const std::uint32_t infoSize = LittleEndian32(bytes.data() + 14);
+  if (infoSize == 12) {  // the old OS/2 header: 16-bit sizes
+    return PictureHeader{PictureKind::Bmp, LittleEndian16(bytes.data() + 18),
+                         LittleEndian16(bytes.data() + 20)};
+  }
+  // A negative height means rows stored top to bottom.
+  const auto width = static_cast<std::int32_t>(LittleEndian32(bytes.data() + 18));
+  const auto height = static_cast<std::int32_t>(LittleEndian32(bytes.data() + 22));
+  return PictureHeader{PictureKind::Bmp, width, height < 0 ? -static_cast<long long>(height) : height};
+}
+
+struct WaveFormat {
+  std::uint32_t channels = 0;
+  std::uint32_t rate = 0;
+  std::uint32_t bits = 0;
+};
+
+// Bytes of 44.1 kHz 16-bit stereo that the sound data becomes.
+long double PlaybackBytes(std::uint64_t dataBytes, const WaveFormat& format) {
+  const long double frames = static_cast<long double>(dataBytes) * 8 / (format.channels * format.bits);
+  return frames * PlaybackBytesPerSecond / format.rate;
+}
+
+std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveFormat& format) {
+  if (format.channels == 0 || format.rate == 0 || format.bits == 0) {
+    return "its format states no channels, rate or sample width";
+  }
+  if (claimed > held) {
+    return "cut short: its sound data claims " + std::to_string(claimed) + " bytes, the file holds " +
+           std::to_string(held);
+  }
+  if (claimed == 0) return "it holds no sound";
+  if (PlaybackBytes(claimed, format) > MaxSoundDataBytes) {
+    return "its sound lasts far longer than anything the game plays";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
+  std::variant<PictureHeader, std::string> header;
+  if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n")) {
+    header = PngHeader(bytes);
+  } else if (StartsWith(bytes, 0, "BM")) {
+    header = BmpHeader(bytes);
+  } else {
+    return "not a PNG or BMP picture";
+  }
+  if (const auto* size = std::get_if<PictureHeader>(&header)) {
+    if (size->width <= 0 || size->height <= 0) return "its header states no pixels";
+    if (size->width > MaxPictureSide || size->height > MaxPictureSide ||
+        size->width * size->height > MaxPicturePixels) {
+      return "its header states " + std::to_string(size->width) + " x " +
+             std::to_string(size->height) + " pixels, far larger than any picture the game draws";
+    }
+    if (size->kind == PictureKind::Png) {
+      if (std::string problem = PngCutShort(bytes); !problem.empty()) return problem;
+    }
+  }
+  return header;
+}
+
+std::string CheckWave(std::span<const std::uint8_t> bytes) {
+  if (!StartsWith(bytes, 0, "RIFF") || !StartsWith(bytes, 8, "WAVE")) return "not a WAV file";
+  std::optional<WaveFormat> format;
+  std::size_t offset = 12;
+  while (offset + 8 <= bytes.size()) {
+    const std::uint64_t claimed = LittleEndian32(bytes.data() + offset + 4);
+    const std::uint64_t held = bytes.size() - offset - 8;
+    if (StartsWith(bytes, offset, "fmt ") && claimed >= 16 && held >= 16) {
+      const std::uint8_t* fields = bytes.data() + offset + 8;
+      format = WaveFormat{LittleEndian16(fields + 2), LittleEndian32(fields + 4),
+                          LittleEndian16(fields + 14)};
+    }
+    if (StartsWith(bytes, offset, "data")) {
+      return format ? CheckWaveData(claimed, held, *format) : "its sound data comes before its format";
+    }
+    offset += 8 + claimed + (claimed & 1);  // chunks are padded to an even length
+  }
+  return "no sound data";
+}
+
+}  // namespace platform_internal

@@ -1,0 +1,240 @@
+// Reading a file the game uses and turning its bytes into pixels or samples. Touches no renderer
+// and no shared state, so it may run on the background thread.
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <variant>
+
+#include "platform/files/Files.h"
+
+// PNG files are decoded by stb_image: the browser and Windows builds' SDL_image decodes with it
+// too, so every build sees the same pixels.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC  // the tests link Debian's libstb, which holds the same functions
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS platform_internal::MaxPictureSide
+#include <stb_image.h>
+
+
+namespace platform_internal {
+namespace {
+
+using RWopsOwner = Owned<SDL_RWops, SDL_RWclose>;
+
+
+#ifdef _WIN32
+// Windows opens in text mode unless told otherwise, and opening never waits there.
+constexpr int OpenFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int OpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#endif
+
+
+Uint32* Row(SDL_Surface& surface, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                   static_cast<std::ptrdiff_t>(y) * surface.pitch);
+}
+
+constexpr Uint32 AlphaMask = 0xFF000000u;
+
+// A picture without transparency of its own leaves pure black out: every pixel that is exactly
+// (0, 0, 0), whichever palette entry or value it came from. True if there was any.
+bool KeyOutPureBlack(SDL_Surface& surface) {
+  bool keyed = false;
+  for (int y = 0; y < surface.h; ++y) {
+    Uint32* row = Row(surface, y);
+    for (int x = 0; x < surface.w; ++x) {
+      if ((row[x] & ~AlphaMask) == 0) {
+        row[x] = 0;
+        keyed = true;
+      }
+    }
+  }
+  return keyed;
+}
+
+// Gives each fully transparent pixel the mean colour of its visible neighbours (alpha stays 0):
+// smoothing then mixes an edge with its own colour instead of the black behind the key.
+void BleedIntoTransparent(SDL_Surface& surface) {
+  const SurfaceOwner original(SDL_DuplicateSurface(&surface));
+  if (!original) return;
+  for (int y = 0; y < surface.h; ++y) {
+    Uint32* row = Row(surface, y);
+    for (int x = 0; x < surface.w; ++x) {
+      if ((row[x] & AlphaMask) != 0) continue;
+      unsigned red = 0, green = 0, blue = 0, count = 0;
+      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, surface.h - 1); ++ny) {
+        const Uint32* near = Row(*original, ny);
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, surface.w - 1); ++nx) {
+          if ((near[nx] & AlphaMask) == 0) continue;
+          red += near[nx] >> 16 & 0xFF;
+          green += near[nx] >> 8 & 0xFF;
+          blue += near[nx] & 0xFF;
+          ++count;
+        }
+      }
+      if (count > 0) row[x] = (red / count) << 16 | (green / count) << 8 | blue / count;
+    }
+  }
+}
+
+// One ARGB8888 copy in which transparency is alpha. A PNG with alpha keeps it, a colour key the
+// file sets becomes alpha 0, and anything else leaves pure black out.
+DecodedPicture Normalise(SurfaceOwner loaded) {
+  DecodedPicture decoded;
+  const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) != SDL_FALSE;
+  const bool fileKey = !hasAlpha && SDL_HasColorKey(loaded.get()) == SDL_TRUE;
+  if (loaded->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    decoded.pixels = std::move(loaded);
+  } else {
+    decoded.pixels.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!decoded.pixels) {
+      decoded.problem = std::string("cannot be converted: ") + SDL_GetError();
+      return decoded;
+    }
+  }
+  if (fileKey) {
+    decoded.colourKeyed = true;
+  } else if (!hasAlpha) {
+    decoded.colourKeyed = KeyOutPureBlack(*decoded.pixels);
+  }
+  if (decoded.colourKeyed) BleedIntoTransparent(*decoded.pixels);
+  decoded.opaque = OpaqueWithin(*decoded.pixels, {0, 0, decoded.pixels->w, decoded.pixels->h});
+  return decoded;
+}
+
+}  // namespace
+
+bool OpaqueWithin(const SDL_Surface& pixels, const SDL_Rect& area) {
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pixels.pitch);
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      if ((row[x] & AlphaMask) != AlphaMask) return false;
+    }
+  }
+  return true;
+}
+
+DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
+  DecodedPicture decoded;
+  const auto header = ReadPictureHeader(bytes);
+  if (const auto* problem = std::get_if<std::string>(&header)) {
+    decoded.problem = *problem;
+    return decoded;
+  }
+  if (std::get<PictureHeader>(header).kind == PictureKind::Png) {
+    SurfaceOwner loaded = DecodePng(bytes, decoded.problem);
+    return loaded ? Normalise(std::move(loaded)) : std::move(decoded);
+  }
+  const RWopsOwner stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+  if (!stream) {
+    decoded.problem = SDL_GetError();
+    return decoded;
+  }
+  SurfaceOwner loaded(IMG_LoadBMP_RW(stream.get()));
+  if (!loaded) {
+    decoded.problem = std::string("cannot be decoded: ") + IMG_GetError();
+    return decoded;
+  }
+  return Normalise(std::move(loaded));
+}
+
+DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
+  DecodedSound decoded;
+#ifdef __EMSCRIPTEN__
+  // The page's music is Ogg Vorbis (see Sound.cpp), which its decoder checks.
+  const bool oggVorbis = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+#else
+  constexpr bool oggVorbis = false;
+#endif
+  if (!oggVorbis) decoded.problem = CheckWave(bytes);
+  if (!decoded.problem.empty()) return decoded;
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (chunk == nullptr) {
+    decoded.problem = std::string("cannot be decoded: ") + Mix_GetError();
+    return decoded;
+  }
+  decoded.chunk.reset(chunk, Mix_FreeChunk);
+  return decoded;
+}
+
+SurfaceOwner DecodePng(std::span<const std::uint8_t> bytes, std::string& problem) {
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  int width = 0, height = 0, channels = 0;
+  if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
+    problem = std::string("cannot be decoded: ") + stbi_failure_reason();
+    return nullptr;
+  }
+  // Grey becomes RGB and grey with alpha RGBA, as SDL_image's own stb_image decoding gives them.
+  const bool alpha = channels == 2 || channels == 4;
+  const int wanted = alpha ? 4 : 3;
+  const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+      stbi_load_from_memory(data, length, &width, &height, &channels, wanted), stbi_image_free);
+  if (!pixels) {
+    problem = std::string("cannot be decoded: ") + stbi_failure_reason();
+    return nullptr;
+  }
+  SurfaceOwner surface(SDL_CreateRGBSurfaceWithFormat(
+      0, width, height, wanted * 8, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
+  if (!surface) {
+    problem = SDL_GetError();
+    return nullptr;
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * wanted;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+                pixels.get() + y * rowBytes, rowBytes);
+  }
+  return surface;
+}
+
+FileOwner OpenRegularFile(const std::string& path, std::string& problem) {
+  const int descriptor = open(path.c_str(), OpenFlags);
+  if (descriptor < 0) {
+    problem = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    problem = "not a regular file";
+    return nullptr;
+  }
+  FileOwner file(fdopen(descriptor, "rb"));
+  if (!file) {
+    problem = std::strerror(errno);
+    close(descriptor);
+  }
+  return file;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t limit,
+                                        std::string& problem) {
+  const FileOwner file = OpenRegularFile(path, problem);
+  if (!file) return {};
+  struct stat status {};
+  fstat(fileno(file.get()), &status);
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
+  if (size > limit) {
+    problem = std::to_string(size) + " bytes, far larger than any file the game uses";
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    problem = std::ferror(file.get()) != 0 ? std::strerror(errno) : "it was cut short while read";
+    return {};
+  }
+  return bytes;
+}
+
+}  // namespace platform_internal

@@ -1,0 +1,107 @@
+// Pictures and draw surfaces by handle: loading, preparing, making, releasing, reading back.
+#include <utility>
+
+#include "platform/pictures/Pictures.h"
+
+namespace platform_internal {
+namespace {
+
+// Pictures the game no longer names stay made up to this many bytes of pixels: the game's own
+// files take about 31 MB, so every scene's pictures stay while a stray file cannot pile up.
+constexpr std::size_t KeptPictureBytes = 64u << 20;
+
+}  // namespace
+
+Pictures::Pictures(Window& window, Files& files)
+    : window(window), handleCount(files), files(files, KeptPictureBytes, PictureFileTraits{&window}) {}
+
+int Pictures::Add(std::shared_ptr<Picture> picture) {
+  const int handle = handleCount.NewHandle();
+  handles.emplace(handle, std::move(picture));
+  return handle;
+}
+
+const Picture* Pictures::Find(int handle) const {
+  const auto found = handles.find(handle);
+  return found == handles.end() ? nullptr : found->second.get();
+}
+
+int Pictures::Load(const char* path, const Cut& cut, int* cellHandles) {
+  const PictureCells cells = files.Load(path, cut);
+  if (cells.empty()) return -1;
+  for (std::size_t i = 0; i < cells.size(); ++i) cellHandles[i] = Add(cells[i]);
+  return 0;
+}
+
+int Pictures::Prepare(const char* path, const Cut& cut, int width, int height) {
+  auto wrongSize = [width, height](const PictureFileTraits::Decoded& decoded) -> std::string {
+    const SDL_Surface& pixels = *decoded->pixels;
+    if ((width <= 0 || pixels.w == width) && (height <= 0 || pixels.h == height)) return {};
+    return std::to_string(pixels.w) + " x " + std::to_string(pixels.h) +
+           " pixels where the game draws " + std::to_string(width) + " x " + std::to_string(height);
+  };
+  return files.Prepare(path, cut, wrongSize);
+}
+
+int Pictures::MakeSurface(int width, int height, bool withAlpha) {
+  auto surface = std::make_shared<Picture>();
+  surface->width = width;
+  surface->height = height;
+  surface->drawSurface = true;
+  surface->format = window.SurfaceFormat(withAlpha);
+  for (const SDL_Rect& area : SplitIntoTiles(width, height, window.TextureLimit())) {
+    TextureOwner texture(SDL_CreateTexture(window.Renderer(), surface->format,
+                                           SDL_TEXTUREACCESS_TARGET, area.w, area.h));
+    if (!texture) return -1;
+    surface->tiles.push_back({std::move(texture), area});
+  }
+  const int handle = Add(std::move(surface));
+  const int previous = target;
+  target = handle;
+  const std::optional<SDL_Rect> previousArea = std::exchange(drawArea, std::nullopt);
+  Clear();  // a new texture's pixels are whatever its memory held
+  target = previous;
+  drawArea = previousArea;
+  return handle;
+}
+
+int Pictures::Release(int handle) {
+  const auto found = handles.find(handle);
+  if (found == handles.end()) return -1;
+  if (handle == target) SetTarget(BackBuffer);  // a released target gives way to the back buffer
+  handles.erase(found);
+  files.KeepWithinBudget();  // a picture no handle names may go now
+  return 0;
+}
+
+platform_control::Pixels Pictures::ReadPixels(int handle) const {
+  platform_control::Pixels pixels;
+  const Picture* surface = handle == BackBuffer ? nullptr : Find(handle);
+  if (handle != BackBuffer && (surface == nullptr || !surface->drawSurface)) return pixels;
+  std::vector<std::pair<SDL_Texture*, SDL_Rect>> parts;
+  if (surface == nullptr) {
+    SDL_QueryTexture(window.FrameTexture(), nullptr, nullptr, &pixels.width, &pixels.height);
+    parts.emplace_back(window.FrameTexture(), SDL_Rect{0, 0, pixels.width, pixels.height});
+  } else {
+    pixels.width = surface->width;
+    pixels.height = surface->height;
+    for (const Tile& tile : surface->tiles) parts.emplace_back(tile.texture.get(), tile.area);
+  }
+  pixels.rgb.assign(static_cast<std::size_t>(pixels.width) * pixels.height, 0);
+  for (const auto& [texture, area] : parts) {
+    BindTarget(texture);
+    std::vector<std::uint32_t> read(static_cast<std::size_t>(area.w) * area.h);
+    const SDL_Rect whole{0, 0, area.w, area.h};
+    SDL_RenderReadPixels(window.Renderer(), &whole, SDL_PIXELFORMAT_ARGB8888, read.data(),
+                         area.w * 4);
+    for (int y = 0; y < area.h; ++y) {
+      for (int x = 0; x < area.w; ++x) {
+        pixels.rgb[static_cast<std::size_t>(area.y + y) * pixels.width + area.x + x] =
+            read[static_cast<std::size_t>(y) * area.w + x] & 0xFFFFFFu;
+      }
+    }
+  }
+  return pixels;
+}
+
+}  // namespace platform_internal

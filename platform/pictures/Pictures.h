@@ -1,0 +1,112 @@
+// Pictures and draw surfaces by handle: loading (through the one way files come in), preparing
+// ahead, making surfaces, drawing them and rectangles into the current draw target, releasing,
+// and reading pixels back.
+//
+// A picture is a set of textures, as tiles: renderers cap the size of one texture (8192 or 4096
+// on many GPUs), so a picture larger than that, such as the 9600 x 540 stage, is held as tiles
+// that are drawn and drawn into as one.
+#pragma once
+
+#include <SDL.h>
+
+#include <compare>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/PlatformControl.h"
+#include "platform/files/Files.h"
+#include "platform/window/Window.h"
+
+namespace platform_internal {
+
+struct Tile {
+  TextureOwner texture;
+  SDL_Rect area{};  // where the tile lies in the picture
+};
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  bool colourKeyed = false;  // pure black keyed out: an opaque copy must bring the black back
+  bool opaque = false;       // no pixel lets anything through: a plain copy draws it alike
+  bool drawSurface = false;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  std::vector<Tile> tiles;
+};
+using PictureCells = std::vector<std::shared_ptr<Picture>>;
+
+// How a file is cut: cells in a grid, or the whole file as one picture (all zero).
+struct Cut {
+  int total = 0;
+  int columns = 0;
+  int rows = 0;
+  int cellWidth = 0;
+  int cellHeight = 0;
+  auto operator<=>(const Cut&) const = default;
+};
+bool ValidCut(const Cut& cut);
+// What is wrong with cutting a picture of this size as asked; empty if nothing.
+std::string CutProblem(const Cut& cut, int width, int height);
+
+// Areas of at most the texture limit covering the size.
+std::vector<SDL_Rect> SplitIntoTiles(int width, int height, int limit);
+// The file's pictures as cut, made on the window's renderer now; empty if the renderer refused.
+PictureCells MakeCut(const Window& window, const DecodedPicture& decoded, const Cut& cut);
+
+// Picture files as the one loading path takes them (files/Files.h).
+struct PictureFileTraits {
+  using Variant = Cut;
+  using Decoded = std::shared_ptr<const DecodedPicture>;
+  using Made = PictureCells;
+  const Window* window = nullptr;
+  static Decoded Decode(const std::string& path);
+  std::string Make(const DecodedPicture& decoded, const Cut& cut, PictureCells& made) const;
+  static std::size_t Bytes(const PictureCells& cells);
+};
+
+class Pictures {
+ public:
+  Pictures(Window& window, Files& files);
+
+  int Load(const char* path, const Cut& cut, int* handles);  // one handle a cell
+  int Prepare(const char* path, const Cut& cut, int width, int height);
+  void AdvancePrepared() { files.Advance(); }  // after each present
+  bool PreparedReady() const { return files.Ready(); }
+  int Decodes() const { return files.Decodes(); }
+
+  int MakeSurface(int width, int height, bool withAlpha);
+  int Release(int handle);
+  const Picture* Find(int handle) const;
+  int Count() const { return static_cast<int>(handles.size()); }
+
+  int SetTarget(int surface);  // BackBuffer or a surface, with no area set
+  void SetArea(const SDL_Rect& area) { drawArea = area; }
+  void Clear();  // the whole current draw target to black
+  int Draw(int x, int y, int handle, int transparent);
+  int DrawCentred(int x, int y, double scale, double angle, int handle, int transparent, int mirror);
+  void DrawRectangle(const SDL_Rect& rectangle, unsigned colour, bool filled);
+  // Runs draw for every texture of the current draw target that the area may touch, that texture
+  // bound as render target; (originX, originY) is where its top-left corner lies in the target.
+  void ForEachTargetTile(const SDL_FRect& area,
+                         const std::function<void(float originX, float originY)>& draw) const;
+
+  platform_control::Pixels ReadPixels(int handle) const;
+
+ private:
+  int Add(std::shared_ptr<Picture> picture);
+  void BindTarget(SDL_Texture* texture) const;
+
+  Window& window;
+  Files& handleCount;
+  std::unordered_map<int, std::shared_ptr<Picture>> handles;
+  int target = BackBuffer;            // BackBuffer or a surface's handle
+  std::optional<SDL_Rect> drawArea;  // where drawing may reach in the target; none: everywhere
+  LoadedFiles<PictureFileTraits> files;
+};
+
+}  // namespace platform_internal

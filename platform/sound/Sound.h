@@ -1,0 +1,103 @@
+// Sounds through SDL_mixer. Each sound owns a group of mixer channels, one per play that may
+// overlap, so the group caps its plays and one call stops them all. Without an audio device the
+// game runs silent: no sound loads, and every sound call is a harmless no-op.
+// A looped play fades in, and a stop or a release fades out instead of cutting, so that music
+// neither starts nor ends with a click; a released sound keeps its chunk and channels until its
+// fade is over.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <compare>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files/Files.h"
+
+namespace platform_internal {
+
+// Sound files as the one loading path takes them (files/Files.h): a sound is the whole file.
+struct SoundFileTraits {
+  struct Variant {
+    auto operator<=>(const Variant&) const = default;
+  };
+  using Decoded = std::shared_ptr<const DecodedSound>;
+  using Made = std::shared_ptr<Mix_Chunk>;
+  static Decoded Decode(const std::string& path);
+  static std::string Make(const DecodedSound& decoded, const Variant&, Made& made);
+  static std::size_t Bytes(const Made& chunk) { return chunk->alen; }
+};
+
+struct SoundSettings {
+  bool headless = false;  // SDL's dummy device (the page's silent one), or recording:
+  std::string recordTo;   // with headless: the mix written to this file at a sound card's pace
+};
+
+class Sound {
+ public:
+  Sound(const SoundSettings& settings, Files& files);  // without a device, said in one line
+  ~Sound();
+  Sound(const Sound&) = delete;
+  Sound& operator=(const Sound&) = delete;
+
+  bool DeviceOpen() const { return device.open; }
+  int Load(const char* path, int overlappingPlays);
+  int Prepare(const char* path);
+  void AdvancePrepared() { files.Advance(); }
+  bool PreparedReady() const { return files.Ready(); }
+  int Decodes() const { return files.Decodes(); }
+  int Play(int handle, int playType);
+  int Stop(int handle);
+  int Release(int handle);
+  void HoldForWindow(bool held);  // minimised or in the background: every play holds
+  void PauseByPlayer(bool paused);
+  void Mute(bool muted);
+
+  int Count() const { return static_cast<int>(sounds.size()); }
+  bool IsPlaying(int handle) const;  // false once a stop began its fade-out
+  int Starts(int handle) const;
+  bool LatestPlayLoops(int handle) const;
+  std::string FileOf(int handle) const;
+  bool PausedByPlayer() const;
+  bool Muted() const;
+
+ private:
+  struct Loaded {
+    std::shared_ptr<Mix_Chunk> chunk;
+    int firstChannel = 0;
+    int channelCount = 0;
+    int starts = 0;  // plays started since it was loaded
+    bool lastStartLoops = false;
+    std::string path;  // as the game named it when it loaded the sound
+  };
+  struct ChannelBlock {
+    int first = 0;
+    int count = 0;
+  };
+  // Closed last: nothing may decode for a device that is going, the samples being in its format.
+  struct Device {
+    bool open = false;
+    ~Device();
+  };
+
+  const Loaded* Find(int handle) const;
+  int TakeChannels(int count);
+  void FreeSilentReleasedSounds();
+  void ApplyPause();
+  void ApplyVolume();
+
+  Device device;
+  int channelsAllocated = 0;
+  std::vector<ChannelBlock> freeBlocks;  // channels of released sounds, to be used again
+  bool heldByWindow = false;
+  bool pausedByPlayer = false;
+  bool muted = false;
+  LoadedFiles<SoundFileTraits> files;
+  std::unordered_map<int, Loaded> sounds;
+  std::vector<Loaded> fadingOut;  // released while still fading out: freed once silent
+  Files& handleCount;
+};
+
+}  // namespace platform_internal

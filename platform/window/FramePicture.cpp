@@ -1,0 +1,122 @@
+#include "platform/window/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform_internal {
+
+FramePlacement PlaceFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
+  FramePlacement placement;
+  if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0) return placement;
+  const double scale = std::min(static_cast<double>(outputWidth) / frameWidth,
+                                static_cast<double>(outputHeight) / frameHeight);
+  int width = std::clamp(static_cast<int>(std::lround(frameWidth * scale)), 1, outputWidth);
+  int height = std::clamp(static_cast<int>(std::lround(frameHeight * scale)), 1, outputHeight);
+  placement.wholeMultiple = std::min(outputWidth / frameWidth, outputHeight / frameHeight);
+  const int multiple = placement.wholeMultiple;
+  // Within a frame pixel of a whole multiple the frame is drawn sharp at it, with a thin bar
+  // beside it, rather than smoothed by a fraction of a pixel.
+  if (multiple > 0 && width - multiple * frameWidth < multiple) {
+    width = multiple * frameWidth;
+    height = multiple * frameHeight;
+    placement.sharp = true;
+  }
+  placement.area = {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+  return placement;
+}
+
+bool FramePicture::Create(SDL_Renderer* forRenderer, int width, int height, Uint32 pixelFormat) {
+  renderer = forRenderer;
+  format = pixelFormat;
+  frame.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
+  if (!frame) return false;
+  frameSize = {width, height};
+  SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+  placement = PlaceFrame(width, height, width, height);
+  density = {1, 1};
+  return true;
+}
+
+SDL_Texture* FramePicture::Magnified(int multiple) {
+  if (magnifiedMultiple != multiple) {
+    magnified.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET,
+                                      frameSize.x * multiple, frameSize.y * multiple));
+    magnifiedMultiple = magnified ? multiple : 0;
+    if (magnified) SDL_SetTextureBlendMode(magnified.get(), SDL_BLENDMODE_NONE);
+  }
+  return magnified.get();
+}
+
+void FramePicture::CopyIntoWindow() {
+  if (!frame) return;
+  // Asked every frame: a resize, full screen or a window manager that never answers cannot leave
+  // a stale size behind.
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  placement = PlaceFrame(outputWidth, outputHeight, frameSize.x, frameSize.y);
+  density = PixelsPerCoordinate(outputWidth, outputHeight);
+  const SDL_Rect& area = placement.area;
+
+  // The bars, every frame: nothing that was ever shown there may stay.
+  const SDL_Rect bars[4] = {{0, 0, outputWidth, area.y},
+                            {0, area.y + area.h, outputWidth, outputHeight - area.y - area.h},
+                            {0, area.y, area.x, area.h},
+                            {area.x + area.w, area.y, outputWidth - area.x - area.w, area.h}};
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+  }
+  if (area.w <= 0 || area.h <= 0) return;
+
+  if (placement.sharp) {
+    SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer, frame.get(), nullptr, &area);
+    return;
+  }
+  SDL_Texture* smoothFrom = frame.get();
+  if (placement.wholeMultiple >= 2) {
+    if (SDL_Texture* whole = Magnified(placement.wholeMultiple)) {
+      SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
+      SDL_SetRenderTarget(renderer, whole);
+      SDL_RenderCopy(renderer, frame.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+      smoothFrom = whole;
+    }
+  }
+  SDL_SetTextureScaleMode(smoothFrom, SDL_ScaleModeLinear);
+  SDL_RenderCopy(renderer, smoothFrom, nullptr, &area);
+}
+
+SDL_FPoint FramePicture::PixelsPerCoordinate(int outputWidth, int outputHeight) const {
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  int windowWidth = 0;
+  int windowHeight = 0;
+  if (window != nullptr) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  if (windowWidth <= 0 || windowHeight <= 0) return {1, 1};
+  return {static_cast<float>(outputWidth) / windowWidth,
+          static_cast<float>(outputHeight) / windowHeight};
+}
+
+SDL_Point FramePicture::WindowToFrame(int x, int y) const {
+  const SDL_Rect& area = placement.area;
+  if (area.w <= 0 || area.h <= 0) return {x, y};
+  const double pixelX = x * density.x - area.x;
+  const double pixelY = y * density.y - area.y;
+  return {static_cast<int>(std::floor(pixelX * frameSize.x / area.w)),
+          static_cast<int>(std::floor(pixelY * frameSize.y / area.h))};
+}
+
+SDL_Point FramePicture::FrameToWindow(int x, int y) const {
+  const SDL_Rect& area = placement.area;
+  if (frameSize.x <= 0 || frameSize.y <= 0) return {x, y};
+  // The middle of the frame pixel, so that mapping it back lands on the same pixel.
+  const double pixelX = area.x + (x + 0.5) * area.w / frameSize.x;
+  const double pixelY = area.y + (y + 0.5) * area.h / frameSize.y;
+  return {static_cast<int>(std::floor(pixelX / density.x)),
+          static_cast<int>(std::floor(pixelY / density.y))};
+}
+
+}  // namespace platform_internal

@@ -1,0 +1,157 @@
+// The window and everything about showing the frame in it: the display driver, the renderer
+// (decided once, where the window is made), the frame picture the scenes draw into at the game's
+// own size and its one scaled copy into the window, full screen, the window's own events and
+// keys, its hold while minimised, its icon, and the pacing of presents.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files/Files.h"
+
+namespace platform_internal {
+
+using TextureOwner = Owned<SDL_Texture, SDL_DestroyTexture>;
+
+// Where the frame lies in the window's pixels: as large as fits with its shape kept, centred.
+// wholeMultiple is the largest whole multiple of the frame that fits (0 in a smaller window).
+struct FramePlacement {
+  SDL_Rect area{};
+  int wholeMultiple = 0;
+  bool sharp = false;  // the area is exactly that whole multiple
+};
+FramePlacement PlaceFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
+
+// The frame the scenes draw into, always at the game's own size, and how it is shown in a window
+// of any size: one scaled copy, black bars where the window's shape differs from the frame's.
+class FramePicture {
+ public:
+  // The frame texture for the renderer's window; false if the renderer refuses.
+  bool Create(SDL_Renderer* renderer, int width, int height, Uint32 format);
+  SDL_Texture* Texture() const { return frame.get(); }
+
+  // Draws the frame into the window, scaled to the window's size as it is now: by nearest to the
+  // largest whole multiple that fits (sharp), then smoothly to the final size (no seams). Leaves
+  // the window bound as render target.
+  void CopyIntoWindow();
+
+  // Window coordinates (as mouse events and warps give them) to frame pixels and back, through
+  // the placement of the latest copy. Not clamped: a point on a bar lies outside the frame.
+  SDL_Point WindowToFrame(int x, int y) const;
+  SDL_Point FrameToWindow(int x, int y) const;
+
+ private:
+  // The window's pixels per window coordinate (above 1 on a high-density display); asked while
+  // the window is the render target, as the renderer gives a texture target's size otherwise.
+  SDL_FPoint PixelsPerCoordinate(int outputWidth, int outputHeight) const;
+  SDL_Texture* Magnified(int multiple);
+
+  SDL_Renderer* renderer = nullptr;
+  TextureOwner frame;
+  SDL_Point frameSize{};
+  TextureOwner magnified;  // the frame at a whole multiple, on its way to a size in between
+  int magnifiedMultiple = 0;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  FramePlacement placement;  // and density, as the latest copy into the window found them
+  SDL_FPoint density{1, 1};
+};
+
+// Sixty frames a second, for the desktop's presents and the page's animation frames alike. A
+// frame later than a few periods after its due time was held up (a scene loading, the window
+// dragged, the tab hidden): the count starts afresh instead of rushing through the missed frames.
+class FramePacing {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto Period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+  Clock::duration UntilDue(Clock::time_point now);  // zero or less: due now
+  void Advance() { due += Period; }
+
+ private:
+  static constexpr auto CatchUpLimit = 4 * Period;
+  Clock::time_point due{};
+  bool started = false;
+};
+
+struct WindowSettings {
+  std::string caption;
+  int width = 960;
+  int height = 540;
+  bool windowed = true;
+  // No display and no sound card needed: SDL's dummy video with the software renderer, whatever
+  // the environment names. The scripted runner and the tests' choice.
+  bool headless = false;
+  bool paced = true;
+  int textureLimit = 0;  // treat larger textures as impossible, as a small GPU would (0: none)
+};
+
+class Window {
+ public:
+  // The window open, its renderer and frame made; null (said on standard error) if it cannot be.
+  static std::unique_ptr<Window> Open(const WindowSettings& settings);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* Handle() const { return window; }
+  SDL_Renderer* Renderer() const { return renderer; }
+  SDL_Texture* FrameTexture() const { return picture.Texture(); }
+  bool Headless() const { return settings.headless; }
+  // The format for a surface or opaque picture: the window's own where the renderer offers it.
+  Uint32 SurfaceFormat(bool withAlpha) const;
+  int TextureLimit() const;  // the largest texture side; 0: none known
+  void LimitTextures(int pixels) { settings.textureLimit = pixels; }
+
+  void SetCaption(const std::string& caption);
+  void SetFullscreen(bool fullscreen);
+  bool Fullscreen() const;
+  void Resize(int width, int height) { SDL_SetWindowSize(window, width, height); }
+
+  // Shows the frame, paced; the frame texture is the render target again afterwards.
+  void Present();
+  // Takes the window's own events (closing, focus, its keys F11, Alt+Enter and Esc); false for
+  // an event that is the game's. altHeld: the game's own key state, which sent events reach.
+  bool HandleEvent(const SDL_Event& event, bool altHeld);
+  bool Closed() const { return closed; }
+  bool WantsHold() const;  // minimised, or in the background after having had focus
+  void SetPaced(bool paced) { settings.paced = paced; }
+  FramePacing& Pacing() { return pacing; }
+
+  SDL_Point WindowToFrame(int x, int y) const { return picture.WindowToFrame(x, y); }
+  SDL_Point FrameToWindow(int x, int y) const { return picture.FrameToWindow(x, y); }
+  // The window's pixels as the latest present showed them, 0xRRGGBB row by row.
+  std::vector<std::uint32_t> ReadWindowPixels(int& width, int& height);
+
+ private:
+  explicit Window(const WindowSettings& settings) : settings(settings) {}
+  bool Create();
+  SDL_Point FirstWindowSize() const;
+  void CoverScreen(bool cover);
+  bool HandleWindowKey(const SDL_KeyboardEvent& key, bool altHeld);
+
+  WindowSettings settings;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  FramePicture picture;
+  FramePacing pacing;
+  bool closed = false;
+  bool focused = false;
+  bool everFocused = false;
+  bool minimised = false;
+  // Full screen without a window manager: the window moved and sized over the display, and where
+  // it was before.
+  bool screenCovered = false;
+  SDL_Rect windowedPlace{};
+};
+
+// Whether a window manager looks after the window. Without one (a bare X server, as on a kiosk or
+// an arcade cabinet) asking for full screen changes nothing on the screen, so the window covers
+// the screen itself. True on every system but a bare X server.
+bool HasWindowManager(SDL_Window* window);
+
+}  // namespace platform_internal
