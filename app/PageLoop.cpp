@@ -10,23 +10,12 @@
 
 namespace {
 
-constexpr double FramePeriodMs = 1000.0 / 60.0;
-// An animation frame this early still runs the game frame: a 60 Hz display's frames come a little
-// before or after their time, while a 120 Hz display's every other frame comes half a period
-// early and is left out.
-constexpr double EarlinessAllowedMs = FramePeriodMs / 4;
-// Later than this (the tab was hidden, a scene loaded), the count starts afresh rather than
-// rushing through the missed frames.
-constexpr double CatchUpLimitMs = 4 * FramePeriodMs;
-
 SceneMgr* scenes = nullptr;
-double nextFrameDue = 0;
 
+// The page's animation frames call back at the display's rate; the platform's frame pacing says
+// which of them run a game frame, sixty a second as on the desktop.
 void RunFrameWhenDue() {
-  const double now = emscripten_get_now();
-  if (now < nextFrameDue - EarlinessAllowedMs) return;
-  const bool heldUp = now - nextFrameDue > CatchUpLimitMs;
-  nextFrameDue = (heldUp ? now : nextFrameDue) + FramePeriodMs;
+  if (!platform_control::FrameDue()) return;
   if (!RunFrame(*scenes)) {
     emscripten_cancel_main_loop();
     EndPlatform();
@@ -36,11 +25,10 @@ void RunFrameWhenDue() {
 }  // namespace
 
 void RunFramesInPage() {
-  // The page's animation frames pace the game: a frame must never wait inside the page.
+  // A frame must never wait inside the page: PresentFrame leaves the pacing to FrameDue.
   platform_control::SetFramePacing(false);
   static SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   scenes = &sceneMgr;
-  nextFrameDue = emscripten_get_now();
   emscripten_set_main_loop(RunFrameWhenDue, 0, false);
 }
