@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "scenes/Keys.h"
@@ -94,6 +96,26 @@ TEST(ReplayScript, LongOrUnprintableBadWordsAreEchoedCutAndPlain) {
   }
 }
 
+TEST(ReplayScript, AByteOrderMarkBeforeTheFirstLineIsSkippedAndNowhereElse) {
+  const std::string opening = "1\n1 Enter\n3\n";  // the title, then into the dive
+  TestFolder plainFolder;
+  const ReplayResult plain = RunReplay(plainFolder, opening);
+  ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+  ASSERT_EQ(FirstFrameWhere(plain.trace, "scene", "S_Game"), 2);
+  const std::string marked[] = {"\xEF\xBB\xBF" + opening, "\xEF\xBB\xBF# a comment\r\n" + opening};
+  for (const std::string& script : marked) {
+    TestFolder folder;
+    const ReplayResult run = RunReplay(folder, script);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.trace, plain.trace);
+  }
+  TestFolder laterFolder;
+  const ReplayResult later = RunReplay(laterFolder, "1\n\xEF\xBB\xBF" "1 Enter\n");
+  EXPECT_EQ(later.exitCode, 1);
+  EXPECT_NE(later.errors.find("script.txt:2: '???1' is neither a directive"), std::string::npos)
+      << later.errors;
+}
+
 TEST(ReplayScript, DirectivesAreReadWithTheirValues) {
   const std::vector<replay::Directive> directives =
       DirectivesOf("seed 4294967295  # fixed\rmouse -5 600\r\n3 Left Click Up\nshot dive-1");
@@ -126,13 +148,15 @@ TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
       {"fifo", 2, "cannot read fifo: not a regular file"},
       {"/dev/zero", 2, "cannot read /dev/zero: not a regular file"},
       {"missing.txt", 2, "cannot read missing.txt: No such file or directory"},
-      {"--trace folder script.txt", 2, "cannot write folder"},
-      {"--trace /dev/full script.txt", 1, "cannot write the trace to /dev/full"},
-      {"--trace no-such-folder/trace.jsonl script.txt", 2, "cannot write no-such-folder/trace"},
-      {"--trace trace.jsonl --shots no-such-folder script.txt", 1,
-       "cannot write no-such-folder/title.png"},
-      {"--trace trace.jsonl --shots script.txt script.txt", 1, "cannot write script.txt/title.png"},
-      {"script.txt > /dev/full", 1, "cannot write the trace to standard output"},
+      {"--trace folder script.txt", 2, "cannot write the trace to folder: Is a directory"},
+      {"--trace /dev/full script.txt", 1,
+       "cannot write the trace to /dev/full: No space left on device"},
+      {"--trace no-such-folder/trace.jsonl script.txt", 2,
+       "cannot write the trace to no-such-folder/trace.jsonl: No such file or directory"},
+      {"--record-sound no-such-folder/sound.raw script.txt", 2,
+       "cannot write the sound recording to no-such-folder/sound.raw: No such file or directory"},
+      {"script.txt > /dev/full", 1,
+       "cannot write the trace to standard output: No space left on device"},
   };
   for (const BadCommand& c : cases) {
     TestFolder folder;
@@ -178,6 +202,134 @@ TEST(ReplayCommandLine, TraceThatAShotWouldReplaceIsRefusedBeforeAnyFrameRuns) {
         << command << ": " << run.errors;
     EXPECT_FALSE(fs::exists(folder.Path() / "title.png")) << command;
     EXPECT_FALSE(fs::exists(folder.Path() / "shots" / "title.png")) << command;
+  }
+}
+
+struct SameFileCase {
+  const char* arguments;
+  const char* says;
+};
+
+TEST(ReplayCommandLine, NoTwoOfTheScriptTraceRecordingAndShotsAreOneFile) {
+  const SameFileCase cases[] = {
+      {"--record-sound script.txt script.txt",
+       "the sound recording script.txt would overwrite the script script.txt"},
+      {"--record-sound folder/../script.txt script.txt", "would overwrite the script"},
+      {"--record-sound link.txt script.txt", "would overwrite the script"},
+      {"--record-sound hard-link.txt script.txt", "would overwrite the script"},
+      {"--trace same.bin --record-sound same.bin script.txt",
+       "the sound recording same.bin would overwrite the trace same.bin"},
+      {"--trace same.bin --record-sound ./same.bin script.txt", "would overwrite the trace"},
+      {"--trace $PWD/same.bin --record-sound folder/../same.bin script.txt",
+       "would overwrite the trace"},
+      {"--shots folder folder/title.png",
+       "the shot title (line 2) would replace the script folder/title.png"},
+      {"--shots . --record-sound ./title.png script.txt",
+       "the shot title (line 2) would replace the sound recording ./title.png"},
+  };
+  const std::string script = "3\nshot title\n";
+  for (const SameFileCase& c : cases) {
+    TestFolder folder;
+    fs::create_directories(folder.Path() / "folder");
+    std::ofstream(folder.File("script.txt")) << script;
+    std::ofstream(folder.File("folder/title.png")) << script;
+    fs::create_symlink("script.txt", folder.Path() / "link.txt");
+    fs::create_hard_link(folder.Path() / "script.txt", folder.Path() / "hard-link.txt");
+    const Outcome run = RunInFolder(folder, c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.arguments << ": " << run.errors;
+    EXPECT_EQ(ReadText(folder.Path() / "script.txt"), script) << c.arguments;
+    EXPECT_EQ(ReadText(folder.Path() / "folder" / "title.png"), script) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder.Path() / "same.bin")) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder.Path() / "title.png")) << c.arguments;
+    EXPECT_EQ(ReadText(folder.Path() / "stdout.txt"), "") << "no frame ran: " << c.arguments;
+  }
+}
+
+struct UnusableShotsFolder {
+  const char* folder;
+  const char* says;
+  bool writableByRoot;
+};
+
+TEST(ReplayCommandLine, AShotsFolderNoFileCanBeMadeInIsRefusedBeforeTheFirstFrame) {
+  const UnusableShotsFolder cases[] = {
+      {"no-such-folder", "cannot write shots to no-such-folder: No such file or directory", false},
+      {"script.txt", "cannot write shots to script.txt: Not a directory", false},
+      {"read-only", "cannot write shots to read-only: Permission denied", true},
+      // Not even root makes files there.
+      {"/sys", "cannot write shots to /sys: ", false},
+  };
+  for (const UnusableShotsFolder& c : cases) {
+    if (c.writableByRoot && geteuid() == 0) {
+      std::cout << "skipped as root, who writes in any folder: --shots " << c.folder << "\n";
+      continue;
+    }
+    TestFolder folder;
+    fs::create_directories(folder.Path() / "read-only");
+    fs::permissions(folder.Path() / "read-only", fs::perms::owner_write, fs::perm_options::remove);
+    std::ofstream(folder.File("script.txt")) << "200\nshot title\n";
+    const Outcome run = RunInFolder(folder, std::string("--shots ") + c.folder + " script.txt");
+    EXPECT_EQ(run.exitCode, 2) << c.folder;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.folder << ": " << run.errors;
+    EXPECT_EQ(ReadText(folder.Path() / "stdout.txt"), "") << "no frame ran: " << c.folder;
+  }
+}
+
+// The runner in the folder, where no file it writes may grow past limit bytes, as on a disk that
+// fills up: a write past it fails with EFBIG ("File too large") rather than the signal.
+Outcome RunWithFileSizeLimit(const TestFolder& folder, const std::string& arguments, rlim_t limit) {
+  const std::string command = "cd '" + folder.Path().string() + "' && exec '" GACHADIVE_REPLAY "' " +
+                              arguments + " script.txt > /dev/null 2> errors.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit fileSize{limit, limit};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(folder.Path() / "errors.txt")};
+}
+
+struct FullDisk {
+  const char* arguments;
+  const char* script;
+  rlim_t fileSizeLimit;
+  const char* says;
+};
+
+TEST(ReplayOutputs, AnOutputThatCannotBeWrittenWholeFailsTheRunAndLeavesTheOlderFiles) {
+  // Without the game's files a shot takes about 9 kB, a frame's trace line 130 bytes, and the
+  // recording 176 kB a second from the moment the platform starts.
+  const FullDisk cases[] = {
+      {"--trace trace.jsonl --shots shots", "3\nshot title\n", 4096,
+       "cannot write the shot to shots/title.png: File too large"},
+      {"--trace trace.jsonl", "100\n", 4096, "cannot write the trace to trace.jsonl: File too large"},
+      {"--trace trace.jsonl --record-sound sound.raw", "3\n", 4096,
+       "cannot write the sound recording to sound.raw: File too large"},
+      {"--trace trace.jsonl --record-sound /dev/full", "3\n", RLIM_INFINITY,
+       "cannot write the sound recording to /dev/full: No space left on device"},
+  };
+  const std::string older = "from an earlier run";
+  const char* outputs[] = {"trace.jsonl", "sound.raw", "shots/title.png"};
+  for (const FullDisk& c : cases) {
+    TestFolder folder;
+    fs::create_directories(folder.Path() / "shots");
+    for (const char* output : outputs) std::ofstream(folder.File(output)) << older;
+    std::ofstream(folder.File("script.txt")) << c.script;
+    const Outcome run = RunWithFileSizeLimit(folder, c.arguments, c.fileSizeLimit);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.arguments << ": " << run.errors;
+    for (const char* output : outputs) {
+      EXPECT_EQ(ReadText(folder.Path() / output), older) << output << " after " << c.arguments;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+      EXPECT_NE(entry.path().filename().string()[0], '.')
+          << "a temporary file is left behind: " << entry.path();
+    }
   }
 }
 

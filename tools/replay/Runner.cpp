@@ -1,17 +1,8 @@
 #include "tools/replay/Runner.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "app/FrameLoop.h"
@@ -19,43 +10,13 @@
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
 #include "scenes/GameScenes.h"
+#include "tools/replay/OutputFile.h"
+#include "tools/replay/SdlOutput.h"
+#include "tools/replay/Shots.h"
 #include "tools/replay/Trace.h"
 
 namespace replay {
 namespace {
-
-std::string TraceName(const RunOptions& options) {
-  return options.tracePath.empty() ? "standard output" : options.tracePath;
-}
-
-// Puts a written file in the place of another: Windows' rename refuses to replace a file.
-bool MoveIntoPlace(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-// Writes the shot to a fresh file beside its name and renames it into place, so that a link
-// planted under that name is replaced, never written through. Returns what went wrong, if anything.
-std::string WriteShot(const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name + ".png";
-  std::string temporary = folder + "/." + name + ".png-XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return "cannot write " + path;
-#ifndef _WIN32
-  const mode_t mask = umask(0);  // a shot gets the permissions of any new file
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-#endif
-  close(descriptor);
-  if (!platform_control::SaveBackBufferPng(temporary) || !MoveIntoPlace(temporary, path)) {
-    std::remove(temporary.c_str());
-    return "cannot write " + path;
-  }
-  return "";
-}
 
 // Presses and releases what differs between the keys held now and the keys the next frames hold.
 class HeldInput {
@@ -80,14 +41,14 @@ class HeldInput {
 
 class Replay {
  public:
-  Replay(const RunOptions& options, std::ostream& trace) : options(options), trace(trace) {}
+  Replay(const RunOptions& options, OutputFile& trace) : options(options), trace(trace) {}
 
   bool operator()(const RunFrames& frames) {
     input.Hold(frames);
     for (int i = 0; i < frames.count; ++i) {
       if (!RunFrame(sceneMgr)) return false;
-      trace << TraceFrame(frame++, sceneMgr).dump() << '\n';
-      if (!trace) return false;
+      const std::string line = TraceFrame(frame++, sceneMgr).dump() + '\n';
+      if (!trace.Write(line.data(), line.size())) return false;
     }
     return true;
   }
@@ -110,7 +71,7 @@ class Replay {
   // Why the run stopped short, once a directive has failed.
   std::string Problem() const {
     if (!shotProblem.empty()) return shotProblem;
-    if (!trace) return "cannot write the trace to " + TraceName(options);
+    if (!trace.Problem().empty()) return trace.Problem();
     return "the platform stopped: frame " + std::to_string(frame) + " could not be run";
   }
 
@@ -118,61 +79,67 @@ class Replay {
 
  private:
   const RunOptions& options;
-  std::ostream& trace;
+  OutputFile& trace;
   HeldInput input;
   std::int64_t frame = 0;
   std::string shotProblem;
 };
 
+// Plays the script on a started platform: what stopped it, or empty once every directive ran.
+std::string Play(ScriptReader& script, const std::string& scriptName, const RunOptions& options,
+                 OutputFile& trace) {
+  // Only a started platform clears; nothing has been drawn yet that clearing could lose.
+  if (ClearDrawTarget() != 0) return "the headless platform did not start: no frame can be run";
+  if (!platform_control::AudioDeviceOpen()) {
+    return "the headless sound device did not open: the trace would hold no sounds";
+  }
+  Replay replay(options, trace);
+  replay.sceneMgr.Initialize();
+  for (;;) {
+    auto next = script.Next();
+    if (const auto* error = std::get_if<ScriptError>(&next)) {
+      return scriptName + ":" + std::to_string(error->line) + ": " + error->message;
+    }
+    const auto& directive = std::get<std::optional<Directive>>(next);
+    if (!directive) return "";
+    if (!std::visit(replay, *directive)) return replay.Problem();
+  }
+}
+
 }  // namespace
 
 int Run(ScriptReader& script, const std::string& scriptName, const RunOptions& options) {
-  std::ofstream traceFile;
-  if (!options.tracePath.empty()) {
-    traceFile.open(options.tracePath);
-    if (!traceFile) {
-      std::cerr << "gachadive-replay: cannot write " << options.tracePath << "\n";
-      return 2;
-    }
+  OutputFile trace = options.tracePath.empty()
+                         ? OutputFile("the trace")
+                         : OutputFile("the trace", options.tracePath, Naming::Given, true);
+  const bool recording = !options.soundRecording.empty();
+  std::optional<OutputFile> sound;
+  std::optional<SdlOutput> soundFromSdl;
+  if (recording) {
+    sound.emplace("the sound recording", options.soundRecording, Naming::Given, false);
+    if (sound->Problem().empty()) soundFromSdl.emplace(*sound);
   }
-  std::ostream& trace = options.tracePath.empty() ? std::cout : traceFile;
+  std::string unusable = trace.Problem();
+  if (unusable.empty() && sound) unusable = sound->Problem();
+  if (!unusable.empty()) {
+    std::cerr << "gachadive-replay: " << unusable << "\n";
+    return 2;
+  }
 
   platform_control::UseHeadlessDevices();
   // A recording is played at the game's own pace, so that the sounds overlap as a player hears them.
-  const bool recording = !options.soundRecording.empty();
-  if (recording) platform_control::RecordSoundTo(options.soundRecording);
+  if (recording) platform_control::RecordSoundTo(soundFromSdl->Path());
   platform_control::SetFramePacing(recording);
   platform_control::DecodeAhead(options.decodeAhead);
   if (options.seed) platform_control::SeedRandom(*options.seed);
   SetUpPlatform();
-  std::string problem;
-  // Only a started platform clears; nothing has been drawn yet that clearing could lose.
-  if (ClearDrawTarget() != 0) {
-    problem = "the headless platform did not start: no frame can be run";
-  } else if (!platform_control::AudioDeviceOpen()) {
-    problem = "the headless sound device did not open: the trace would hold no sounds";
-  } else {
-    Replay replay(options, trace);
-    replay.sceneMgr.Initialize();
-    for (;;) {
-      auto next = script.Next();
-      if (const auto* error = std::get_if<ScriptError>(&next)) {
-        problem = scriptName + ":" + std::to_string(error->line) + ": " + error->message;
-        break;
-      }
-      const auto& directive = std::get<std::optional<Directive>>(next);
-      if (!directive) break;
-      if (std::visit(replay, *directive)) continue;
-      problem = replay.Problem();
-      break;
-    }
-  }
+  std::string problem = Play(script, scriptName, options, trace);
   EndPlatform();
-  trace.flush();
-  if (traceFile.is_open()) traceFile.close();
-  if (problem.empty() && (!trace || traceFile.fail())) {
-    problem = "cannot write the trace to " + TraceName(options);
-  }
+  // Each output is checked whole, and only a run without a fault puts them in place.
+  if (recording && !soundFromSdl->Finish() && problem.empty()) problem = sound->Problem();
+  if (!trace.Close() && problem.empty()) problem = trace.Problem();
+  if (problem.empty() && recording && !sound->PutInPlace()) problem = sound->Problem();
+  if (problem.empty() && !trace.PutInPlace()) problem = trace.Problem();
   if (!problem.empty()) {
     std::cerr << "gachadive-replay: " << problem << "\n";
     return 1;

@@ -17,10 +17,11 @@ struct RunOptions {
 };
 
 // Runs the game's frame loop, scene manager and scenes on the platform with headless devices
-// (whatever the environment asks for), unpaced unless it records the sound, feeding the script's input. Returns the exit code:
-// 0 once every frame ran and every trace line and shot was written; otherwise it names the
-// problem on standard error and stops at the first one, a malformed line of the script included
-// (named with scriptName).
+// (whatever the environment asks for), unpaced unless it records the sound, feeding the script's
+// input. Returns the exit code: 0 once every frame ran and the trace, the recording and every shot
+// were written whole and put in place; otherwise it names the problem on standard error and stops
+// at the first one, a malformed line of the script included (named with scriptName); the trace
+// and recording files then stay as they were. 2 when one of them cannot even be opened.
 int Run(ScriptReader& script, const std::string& scriptName, const RunOptions& options);
 
 }  // namespace replay

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "scenes/Keys.h"
 
@@ -13,6 +14,8 @@ namespace replay {
 namespace {
 
 constexpr std::size_t LongestEcho = 24;
+// Some editors begin a UTF-8 file with one; it is no part of the first line.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 std::optional<int> ScanCodeNamed(const std::string& name) {
   for (const NamedKey& key : GameKeys) {
@@ -166,6 +169,7 @@ std::optional<ScriptError> ScriptReader::ReadLine(std::string& line) {
     line += static_cast<char>(c);
   }
   afterCarriageReturn = c == '\r';
+  if (number == 1 && line.starts_with(ByteOrderMark)) line.erase(0, ByteOrderMark.size());
   if (c == EOF && std::ferror(file) != 0) {
     ended = true;
     return ScriptError{number, std::string("cannot be read: ") + std::strerror(errno)};

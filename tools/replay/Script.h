@@ -47,7 +47,7 @@ constexpr std::size_t LongestLine = 4096;
 constexpr std::size_t LongestShotName = 255 - 12;
 
 // Reads a script a line at a time, so that memory does not grow with the script. Lines end at LF,
-// CR LF or a lone CR.
+// CR LF or a lone CR; a UTF-8 byte-order mark before the first line is skipped.
 class ScriptReader {
  public:
   explicit ScriptReader(std::FILE* file) : file(file) {}  // the file stays the caller's

@@ -1,18 +1,21 @@
 // gachadive-replay [--seed N] [--trace FILE] [--shots DIR] [--decode-when-loaded]
 //                  [--record-sound FILE] SCRIPT
 // Plays the game headless with input from a script and writes a trace line per frame.
-// Exit status: 0 when every frame ran and every line and shot was written, 1 when the script is
-// malformed or the run failed, 2 when the command line or the script file is unusable.
+// Exit status: 0 when every frame ran and the trace, the recording and every shot were written
+// whole, 1 when the script is malformed or the run failed, 2 when the command line, the script
+// file or a place to write is unusable (no folder to write in, two names for one file).
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/PlatformControl.h"
 #include "tools/replay/Runner.h"
 #include "tools/replay/Script.h"
+#include "tools/replay/Shots.h"
 
 namespace {
 
@@ -63,39 +66,81 @@ platform_control::OpenFile OpenScript(const std::string& path, std::string& prob
   return file;
 }
 
-// True when writing the trace would write over the script itself, however either is named.
-bool TraceIsScript(const CommandLine& line) {
-  if (line.options.tracePath.empty()) return false;
-  std::error_code error;
-  return std::filesystem::equivalent(line.options.tracePath, line.scriptPath, error);
-}
-
 std::filesystem::path WhereItLeads(const std::string& path) {
   std::error_code error;
   return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
 }
 
+// True when two names lead to one file, however either is spelled: the same file where both are
+// found (links followed, a hard link is the file), else the same place.
+bool SameFile(const std::string& one, const std::string& other) {
+  std::error_code error;
+  if (std::filesystem::exists(one, error) && std::filesystem::exists(other, error)) {
+    return std::filesystem::equivalent(one, other, error);
+  }
+  return WhereItLeads(one) == WhereItLeads(other);
+}
+
+struct NamedFile {
+  const char* what;
+  std::string name;
+};
+
+// The files a run reads or writes by the names on its command line.
+std::vector<NamedFile> FilesNamed(const CommandLine& line) {
+  std::vector<NamedFile> files{{"the script", line.scriptPath}};
+  if (!line.options.tracePath.empty()) files.push_back({"the trace", line.options.tracePath});
+  if (!line.options.soundRecording.empty()) {
+    files.push_back({"the sound recording", line.options.soundRecording});
+  }
+  return files;
+}
+
+// Which of the named files would be written over another, or none: each needs a file of its own.
+std::optional<std::string> FilesThatAreOne(const CommandLine& line) {
+  const std::vector<NamedFile> files = FilesNamed(line);
+  for (std::size_t later = 1; later < files.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (SameFile(files[later].name, files[earlier].name)) {
+        return std::string(files[later].what) + " " + files[later].name + " would overwrite " +
+               files[earlier].what + " " + files[earlier].name;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+struct ScriptCheck {
+  std::optional<std::pair<std::string, int>> problem;  // with the exit code it gives
+  bool takesShots = false;
+};
+
 // Reads the whole script once before any frame runs: a malformed line, or a shot that would
-// replace the trace, stops the run before it starts. The problem, with the exit code it gives.
-std::optional<std::pair<std::string, int>> CheckScript(std::FILE* script, const CommandLine& line) {
-  const auto trace = line.options.tracePath.empty()
-                         ? std::optional<std::filesystem::path>()
-                         : WhereItLeads(line.options.tracePath);
-  const std::filesystem::path shots = WhereItLeads(line.options.shotsFolder);
+// replace the script, the trace or the recording, stops the run before it starts.
+ScriptCheck CheckScript(std::FILE* script, const CommandLine& line) {
+  const std::vector<NamedFile> files = FilesNamed(line);
+  const std::filesystem::path shots = line.options.shotsFolder;
+  ScriptCheck check;
   replay::ScriptReader reader(script);
   for (;;) {
     auto next = reader.Next();
     if (const auto* error = std::get_if<replay::ScriptError>(&next)) {
-      return std::pair(line.scriptPath + ":" + std::to_string(error->line) + ": " + error->message, 1);
+      check.problem.emplace(line.scriptPath + ":" + std::to_string(error->line) + ": " + error->message, 1);
+      return check;
     }
     const auto& directive = std::get<std::optional<replay::Directive>>(next);
-    if (!directive) return std::nullopt;
+    if (!directive) return check;
     const auto* shot = std::get_if<replay::TakeShot>(&*directive);
-    if (shot != nullptr && trace && shots / (shot->name + ".png") == *trace) {
-      return std::pair("gachadive-replay: the shot " + shot->name + " (line " +
-                           std::to_string(reader.Line()) + ") would replace the trace " +
-                           line.options.tracePath,
-                       2);
+    if (shot == nullptr) continue;
+    check.takesShots = true;
+    const std::string shotPath = (shots / (shot->name + ".png")).string();
+    for (const NamedFile& file : files) {
+      if (!SameFile(shotPath, file.name)) continue;
+      check.problem.emplace("gachadive-replay: the shot " + shot->name + " (line " +
+                                std::to_string(reader.Line()) + ") would replace " + file.what +
+                                " " + file.name,
+                            2);
+      return check;
     }
   }
 }
@@ -109,9 +154,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto& line = std::get<CommandLine>(parsedLine);
-  if (TraceIsScript(line)) {
-    std::cerr << "gachadive-replay: the trace " << line.options.tracePath
-              << " would overwrite the script " << line.scriptPath << "\n";
+  if (const auto clash = FilesThatAreOne(line)) {
+    std::cerr << "gachadive-replay: " << *clash << "\n";
     return 2;
   }
   std::string problem;
@@ -120,9 +164,17 @@ int main(int argc, char** argv) {
     std::cerr << "gachadive-replay: " << problem << "\n";
     return 2;
   }
-  if (const auto checked = CheckScript(script.get(), line)) {
-    std::cerr << checked->first << "\n";
-    return checked->second;
+  const ScriptCheck checked = CheckScript(script.get(), line);
+  if (checked.problem) {
+    std::cerr << checked.problem->first << "\n";
+    return checked.problem->second;
+  }
+  if (checked.takesShots) {
+    const std::string unusable = replay::ShotsFolderProblem(line.options.shotsFolder);
+    if (!unusable.empty()) {
+      std::cerr << "gachadive-replay: " << unusable << "\n";
+      return 2;
+    }
   }
   std::rewind(script.get());
   replay::ScriptReader reader(script.get());
