@@ -35,7 +35,7 @@ const PictureCase Pictures[] = {
     {"Graph/gacha.png", 960, 540, 0},     {"Graph/SSR.png", 560, 760, 0},
     {"Graph/SR.bmp", 64, 90, 0},          {"Graph/R.bmp", 64, 90, 0},
     {"Graph/SSR@.png", 960, 540, 0},      {"Graph/SSR_no.png", 960, 540, 0},
-    {"Graph/no_stones.png", 960, 540, 0},
+    {"Graph/no_stones.png", 960, 540, 0}, {"Graph/pause.png", 960, 540, 0},
 };
 
 using GameFiles = HeadlessPlatform;
