@@ -30,8 +30,9 @@ std::string Usage() {
          "  --version     show the version and exit\n"
          "\n"
          "Keys: Enter (pad A or Start) moves on, the arrow keys (D-pad, left stick) steer the\n"
-         "diver; out of air, a click on a button or Enter buys a continue for 5 stones. Close\n"
-         "the window to quit.\n"
+         "diver; out of air, a click on a button or Enter buys a continue for 5 stones. P (pad\n"
+         "Back) pauses and goes on, M mutes the sound and brings it back. Close the window to\n"
+         "quit.\n"
          "The game's pictures and sounds are read from ./Graph, ./img, ./music and\n"
          "./sfx, else from $GACHADIVE_DATA_DIR, else from the installed share/gachadive.\n";
 }

@@ -34,6 +34,6 @@ bool RunFrame(SceneMgr& sceneMgr) {
   pause_and_mute::ReadKeys();
   if (!pause_and_mute::Paused()) sceneMgr.Update();
   sceneMgr.Draw();
-  pause_and_mute::DrawSigns();
+  pause_and_mute::DrawSigns(sceneMgr.CurrentScene().PlayerWindowX());
   return true;
 }

@@ -9,8 +9,14 @@
 namespace {
 
 constexpr int MuteSignFrames = 90;  // a second and a half
-constexpr int PauseTextSize = 32;
 constexpr int MuteTextSize = 20;
+
+// The frame dimmed but for a band from x 88 to 408, or mirrored from 552 to 872: either way
+// 40 pixels clear of the diver's picture, 64 wide, on the other side of the window's centre.
+constexpr const char* PausePicture = "./Graph/pause.png";
+constexpr int BandCentreX = 248;
+constexpr int PausedTop = 236, PausedTextSize = 48;
+constexpr int GoOnTop = 300, GoOnTextSize = 28;
 
 struct State {
   bool paused = false;
@@ -19,20 +25,41 @@ struct State {
 };
 
 State state;
+int pausePicture = 0;
 
-// A line of white text on a dark box around it, at the given text size; the scene's size is kept.
-// x: the box's middle, or, with alignLeft, its left edge.
-void DrawSign(int x, int top, bool alignLeft, int textSize, const char* text) {
+// A line of white text on a dark box around it, the box's left edge at x, at the given text size;
+// the scene's size is kept.
+void DrawSign(int x, int top, int textSize, const char* text) {
   const int sceneTextSize = GetTextSize();
   SetTextSize(textSize);
   const int padding = textSize / 2;
   const int width = std::max(GetTextWidth(text), 0) + 2 * padding;
-  const int left = alignLeft ? x : x - width / 2;
   const int bottom = top + textSize + 2 * padding;
-  DrawRectangle(left, top, left + width, bottom, MakeColour(16, 24, 48), FilledRectangle);
-  DrawRectangle(left, top, left + width, bottom, MakeColour(255, 255, 255), RectangleOutline);
-  DrawFormattedText(left + padding, top + padding, MakeColour(255, 255, 255), "%s", text);
+  DrawRectangle(x, top, x + width, bottom, MakeColour(16, 24, 48), FilledRectangle);
+  DrawRectangle(x, top, x + width, bottom, MakeColour(255, 255, 255), RectangleOutline);
+  DrawFormattedText(x + padding, top + padding, MakeColour(255, 255, 255), "%s", text);
   SetTextSize(sceneTextSize);
+}
+
+// A line of white text centred on x, at the given text size; the scene's size is kept.
+void DrawCentredText(int x, int top, int textSize, const char* text) {
+  const int sceneTextSize = GetTextSize();
+  SetTextSize(textSize);
+  DrawFormattedText(x - std::max(GetTextWidth(text), 0) / 2, top, MakeColour(255, 255, 255), "%s",
+                    text);
+  SetTextSize(sceneTextSize);
+}
+
+// The camera keeps the diver at the window's centre for most of the stage, so the band lies
+// beside it, on the left. Where the stage's ends stop the camera she swims on one side of the
+// centre: the band takes the other.
+void DrawPauseSign(std::optional<int> playerWindowX) {
+  const bool bandOnTheRight = playerWindowX.has_value() && *playerWindowX < WindowCentreX;
+  DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, pausePicture, Transparent,
+                     bandOnTheRight ? Mirrored : Unmirrored);
+  const int bandCentre = bandOnTheRight ? WindowWidth - BandCentreX : BandCentreX;
+  DrawCentredText(bandCentre, PausedTop, PausedTextSize, "PAUSED");
+  DrawCentredText(bandCentre, GoOnTop, GoOnTextSize, "P / Back to go on");
 }
 
 }  // namespace
@@ -43,6 +70,7 @@ void Reset() {
   state = State{};
   PauseAllSounds(0);
   MuteAllSounds(0);
+  pausePicture = LoadGraphic(PausePicture, 0);
 }
 
 void ReadKeys() {
@@ -59,13 +87,13 @@ void ReadKeys() {
 
 bool Paused() { return state.paused; }
 
-void DrawSigns() {
-  if (state.paused) {
-    DrawSign(WindowCentreX, WindowCentreY - PauseTextSize, false, PauseTextSize, "PAUSED");
-  }
+int CountHeldPictures() { return pausePicture > 0 ? 1 : 0; }
+
+void DrawSigns(std::optional<int> playerWindowX) {
+  if (state.paused) DrawPauseSign(playerWindowX);
   if (state.muteSignFrames > 0) {
     state.muteSignFrames -= 1;
-    DrawSign(12, WindowHeight - 12 - 2 * MuteTextSize, true, MuteTextSize,
+    DrawSign(12, WindowHeight - 12 - 2 * MuteTextSize, MuteTextSize,
              state.muted ? "MUTED" : "SOUND ON");
   }
 }

@@ -3,11 +3,17 @@
 // presses P, the pad's Back or M plays exactly as without them.
 #pragma once
 
+#include <optional>
+
 namespace pause_and_mute {
 
-void Reset();      // as the game starts: playing, and heard
+void Reset();      // as the game starts: playing, heard, and the pause's picture loaded
 void ReadKeys();   // after the frame's input is read: a fresh press of P or M toggles
 bool Paused();
-void DrawSigns();  // over the scene's frame: "PAUSED" while paused, and a moment's mute sign
+// Over the scene's frame: while paused the frame dimmed, with "PAUSED" and how to go on in a band
+// that leaves the player's figure (its x in the window, if the scene has one) clear; and a
+// moment's mute sign.
+void DrawSigns(std::optional<int> playerWindowX);
+int CountHeldPictures();  // what the signs hold for the whole run
 
 }  // namespace pause_and_mute

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "scene/ISceneChanger.h"
@@ -24,6 +25,10 @@ class BaseScene : public Task {
   // What the scene holds of the platform now, in the order it was loaded.
   const std::vector<int>& LoadedPictures() const { return loadedPictures; }
   const std::vector<int>& LoadedSounds() const { return loadedSounds; }
+
+  // Where across the window the player's own figure stands, for the signs drawn over the scene
+  // to leave clear; nothing in a scene without one.
+  virtual std::optional<int> PlayerWindowX() const { return std::nullopt; }
 
   int basePicture = 0;
   ISceneChanger* changer;

@@ -6,10 +6,19 @@
 #include "scenes/SoundEffects.h"
 #include "scenes/SceneFiles.h"
 
+namespace {
+
+// No SSR, and no stones to draw with: the dive came straight here.
+bool NoStones() { return SsrCount <= 0 && StoneCount <= 0; }
+
+}  // namespace
+
 // Silent: both scenes that lead here stop their music before they leave.
 void Fin::Initialize() {
   gotSsrPicture = LoadPicture(ending_files::GotSsr.path);
   noSsrPicture = LoadPicture(ending_files::NoSsr.path);
+  // The tally stays as it is while the ending shows: only the ending without stones needs it.
+  if (NoStones()) noStonesPicture = LoadPicture(ending_files::NoStones.path);
   enterHeld = true;  // the press that left the last scene is still down
 }
 
@@ -21,9 +30,14 @@ void Fin::Update() {
   enterHeld = IsKeyDown(KeyEnter) > 0;
 }
 
-// "yeah" lies under the picture: it shows only where the picture lets it through.
+// "yeah" lies under the picture: it shows only where the picture lets it through. Without stones
+// both texts lie on their own picture.
 void Fin::Draw() {
   BaseScene::Draw();
+  if (NoStones()) {
+    DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, noStonesPicture, Transparent,
+                       Unmirrored);
+  }
   const unsigned white = MakeColour(255, 255, 255);
   DrawFormattedText(WindowCentreX, WindowCentreY, white, "yeah");
   if (SsrCount > 0) {

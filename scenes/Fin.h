@@ -14,8 +14,11 @@ class Fin : public BaseScene {
   int gotSsrPicture = 0;
   int noSsrPicture = 0;
   bool enterHeld = false;
+  int noStonesPicture = 0;  // behind the message when the dive brought no stones
 
   // Every field above, in order: a new field goes into this list and into the trace.
-  static constexpr SceneField Fields[] = {
-      {"gotSsrPicture", false}, {"noSsrPicture", false}, {"enterHeld", true}};
+  static constexpr SceneField Fields[] = {{"gotSsrPicture", false},
+                                          {"noSsrPicture", false},
+                                          {"enterHeld", true},
+                                          {"noStonesPicture", false}};
 };

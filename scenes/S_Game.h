@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "scene/BaseScene.h"
 #include "scenes/StageCanvas.h"
@@ -55,6 +56,7 @@ class S_Game : public BaseScene {
   void Initialize() override;
   void Update() override;
   void Draw() override;
+  std::optional<int> PlayerWindowX() const override;  // the diver's centre
 
   // True when the circles overlap; circles exactly r1 + r2 apart do not touch.
   static bool CircleHit(int x1, int y1, int x2, int y2, int r1, int r2);

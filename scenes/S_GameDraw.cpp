@@ -35,6 +35,10 @@ Camera CameraOn(const Diver& diver, int worldWidth, int worldHeight) {
 
 int GaugeTop(int oxygen) { return static_cast<int>(GaugeBottom - oxygen * 0.1); }
 
+std::optional<int> S_Game::PlayerWindowX() const {
+  return diver.x - CameraOn(diver, worldWidth, worldHeight).x;
+}
+
 void S_Game::Draw() {
   BaseScene::Draw();
   const Camera camera = CameraOn(diver, worldWidth, worldHeight);

@@ -18,17 +18,6 @@ constexpr int HighestResult = 99;
 constexpr int SsrResult = 0;
 constexpr int HighestSr = 14;
 
-// The slots whose cards Draw shows, one bit each: card i once the timer reaches i * revealStep.
-unsigned CardsShown(const S_Result& gacha) {
-  const int slots = gacha.revealSkipped && !gacha.finished ? gacha.singleDraws
-                                                           : static_cast<int>(gacha.results.size());
-  unsigned shown = 0;
-  for (int slot = 0; slot < slots; ++slot) {
-    if (gacha.results[slot] >= 0 && gacha.revealTimer >= slot * gacha.revealStep) shown |= 1u << slot;
-  }
-  return shown;
-}
-
 SoundEffect RevealSound(std::int32_t result) {
   switch (RarityOf(result)) {
     case Rarity::Ssr: return SoundEffect::SsrShown;
@@ -42,7 +31,7 @@ SoundEffect RevealSound(std::int32_t result) {
 // One sound for the cards that turn up in this frame: the rarest one's. In the frame of a draw the
 // draw's own ding lands the first card: a plain card's tick would only cover the draw.
 void PlayCardsTurnedUp(const S_Result& gacha, unsigned shownBefore, bool drawnNow) {
-  const unsigned turnedUp = CardsShown(gacha) & ~shownBefore;
+  const unsigned turnedUp = gacha.CardsShown() & ~shownBefore;
   if (turnedUp == 0) return;
   SoundEffect effect = SoundEffect::CardShown;
   for (int slot = 0; slot < static_cast<int>(gacha.results.size()); ++slot) {
@@ -80,10 +69,10 @@ void S_Result::Initialize() {
 
 // One press may both leave and draw: leaving is only asked for here, and happens next frame.
 void S_Result::Update() {
-  const unsigned shownBefore = CardsShown(*this);
+  const unsigned shownBefore = CardsShown();
   const std::int32_t timerBefore = revealTimer;
   const bool pressed = !enterHeld && IsKeyDown(KeyEnter) > 0;
-  const bool leaving = pressed && (finished || revealSkipped);
+  const bool leaving = pressed && MayLeave();
   if (leaving) {
     StopSoundHandle(music);
     changer->ChangeScene(SceneId::Fin);
@@ -98,27 +87,45 @@ void S_Result::Update() {
   if (!leaving) PlayCardsTurnedUp(*this, revealTimer > timerBefore ? shownBefore : 0u, drawnNow);
 }
 
-bool S_Result::DrawStep() {
-  const std::int32_t revealed = TenDraw * revealStep;
+unsigned S_Result::CardsShown() const {
+  const int slots = revealSkipped && !finished ? singleDraws : static_cast<int>(results.size());
+  unsigned shown = 0;
+  for (int slot = 0; slot < slots; ++slot) {
+    if (results[slot] >= 0 && revealTimer >= slot * revealStep) shown |= 1u << slot;
+  }
+  return shown;
+}
+
+S_Result::Press S_Result::NextPress() const {
+  const bool revealed = revealTimer >= TenDraw * revealStep;
   if (remainingDraws >= TenDraw) {
     // The first ten-draw never waits: the timer has run since the scene began.
-    if (shownRemaining == StoneCount || revealTimer >= revealed) {
+    return shownRemaining == StoneCount || revealed ? Press::TenDraw : Press::CompleteReveal;
+  }
+  return revealed ? Press::SingleDraw : Press::SkipReveal;
+}
+
+bool S_Result::DrawStep() {
+  const std::int32_t revealed = TenDraw * revealStep;
+  bool drawn = false;
+  switch (NextPress()) {
+    case Press::TenDraw:
       DrawResults(TenDraw);
       remainingDraws -= TenDraw;
       shownRemaining -= TenDraw;
       revealTimer = 0;
       return true;
-    }
-    revealTimer = revealed;
-    return false;
-  }
-  bool drawn = false;
-  if (revealTimer >= revealed) {
-    drawn = DrawResults(singleDraws);
-    revealTimer = 0;
-  } else {
-    revealTimer = revealed;
-    revealSkipped = true;
+    case Press::CompleteReveal:
+      revealTimer = revealed;
+      return false;
+    case Press::SingleDraw:
+      drawn = DrawResults(singleDraws);
+      revealTimer = 0;
+      break;
+    case Press::SkipReveal:
+      revealTimer = revealed;
+      revealSkipped = true;
+      break;
   }
   if (revealTimer >= revealed && singleDraws == 0) finished = true;
   return drawn;

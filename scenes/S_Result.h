@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "scene/BaseScene.h"
 
@@ -21,6 +22,20 @@ class S_Result : public BaseScene {
   void Draw() override;
 
   static constexpr std::int32_t EmptySlot = -100;
+
+  // What an Enter press does to the cards now, besides leaving once that is allowed.
+  enum class Press {
+    TenDraw,         // ten results at once
+    CompleteReveal,  // every card of the ten-draw shows at once
+    SingleDraw,      // the remainder drawn into the first slots (none when there is none)
+    SkipReveal,      // the reveal cut short: from then on the scene may be left
+  };
+  Press NextPress() const;
+  // The slots whose cards Draw shows, one bit each: card i once the timer reaches i * revealStep.
+  unsigned CardsShown() const;
+  // What the next Enter press does, in words: the line the scene shows beside the count.
+  std::string EnterPrompt() const;
+  bool MayLeave() const { return finished || revealSkipped; }
 
   std::int32_t remainingDraws = 0;  // draws not yet made by ten-draws
   std::int32_t singleDraws = 0;     // results each draw of the single phase makes

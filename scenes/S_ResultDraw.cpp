@@ -1,4 +1,7 @@
-// The gacha's drawing: backdrop, draws left, and the cards revealed one by one.
+// The gacha's drawing: backdrop, draws left, what Enter does next, and the cards revealed one
+// by one.
+#include <string>
+
 #include "platform/Platform.h"
 #include "scenes/S_Result.h"
 
@@ -11,17 +14,46 @@ constexpr int CardsPerRow = 5;
 constexpr int FirstSlotX = 184, SlotSpacing = 150;
 constexpr int TopRowY = 176, BottomRowY = 364;
 
+// On the yellow plate of the backdrop, between the title and the count.
+constexpr int PromptCentreX = 446, PromptTop = 25;
+constexpr int PromptTextSize = 32;
+
+// In black at its own size, centred on the plate; the scene's text size is kept.
+void DrawPrompt(const std::string& text) {
+  const int sceneTextSize = GetTextSize();
+  SetTextSize(PromptTextSize);
+  DrawFormattedText(PromptCentreX - GetTextWidth(text.c_str()) / 2, PromptTop, MakeColour(0, 0, 0),
+                    "%s", text.c_str());
+  SetTextSize(sceneTextSize);
+}
+
 }  // namespace
 
 void S_Result::Draw() {
   BaseScene::Draw();
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, backPicture, Transparent, Unmirrored);
   DrawFormattedText(750, 10, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
+  DrawPrompt(EnterPrompt());
   // Once a reveal was cut short with a remainder, only the remainder's cards stay.
   const int slots = revealSkipped && !finished ? singleDraws : static_cast<int>(results.size());
   for (int slot = 0; slot < slots; ++slot) {
     if (revealTimer >= slot * revealStep) DrawCard(slot);
   }
+}
+
+// Each press of the last phase that finds the cards all shown draws the remainder again; one that
+// cuts a reveal short lets the next one leave.
+std::string S_Result::EnterPrompt() const {
+  if (MayLeave()) return "Enter: finish";
+  switch (NextPress()) {
+    case Press::TenDraw: return "Enter: draw 10";
+    case Press::CompleteReveal: return "Enter: show all";
+    case Press::SingleDraw:
+      // With no remainder the last ten-draw's reveal starts again.
+      return singleDraws > 0 ? "Enter: draw " + std::to_string(singleDraws) : "Enter: show again";
+    case Press::SkipReveal: return CardsShown() != 0 ? "Enter: show all" : "Enter: skip";
+  }
+  return {};
 }
 
 void S_Result::DrawCard(int slot) const {

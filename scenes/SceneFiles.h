@@ -52,8 +52,9 @@ inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, Sounds};
 namespace ending_files {
 inline constexpr PictureFile GotSsr{"./Graph/SSR@.png", 960, 540};
 inline constexpr PictureFile NoSsr{"./Graph/SSR_no.png", 960, 540};
+inline constexpr PictureFile NoStones{"./Graph/no_stones.png", 960, 540};
 
-inline constexpr std::array Pictures{GotSsr, NoSsr};
+inline constexpr std::array Pictures{GotSsr, NoSsr, NoStones};
 
 inline constexpr SceneFilesToPrepare ToPrepare{Pictures, {}, {}};
 }  // namespace ending_files

@@ -75,6 +75,10 @@ TEST(CommandLine, HelpGoesToStandardOutputAndExitsWithZero) {
   EXPECT_NE(run.out.find("Usage: gachadive"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("--fullscreen"), std::string::npos);
   EXPECT_EQ(run.err, "");
+  // Every key a player has: P, the pad's Back and M would otherwise be found only by chance.
+  for (const char* key : {"Enter", "arrow keys", "P (pad", "Back)", "M mutes"}) {
+    EXPECT_NE(run.out.find(key), std::string::npos) << key << " missing from\n" << run.out;
+  }
 }
 
 TEST(CommandLine, VersionIsTheProjectVersion) {

@@ -1,7 +1,8 @@
 // The title prepares the later scenes' files wherever the game finds them: installed with
 // `cmake --install` and started in /, with $GACHADIVE_DATA_DIR, or from its build tree started
 // elsewhere. Each start runs the preparation check program there and reads its counters: the
-// title decodes its own picture and every file it prepares, and entering the dive decodes nothing.
+// start and the title decode the pause's picture, the title's own and every file the title
+// prepares, and entering the dive decodes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,8 +60,9 @@ class PreparationAwayFromBuild : public ::testing::Test {
 
   static void ExpectTitlePreparedTheDive(const std::map<std::string, int>& counters) {
     ASSERT_FALSE(counters.empty()) << "the check program failed";
-    EXPECT_EQ(counters.at("title_picture_decodes"), 1 + PreparedPictureFiles())
-        << "the title's own picture and every prepared file";
+    // The pause's picture is loaded as the game starts, the title's as the title does.
+    EXPECT_EQ(counters.at("title_picture_decodes"), 2 + PreparedPictureFiles())
+        << "the pause's picture, the title's own and every prepared file";
     EXPECT_EQ(counters.at("entry_picture_decodes"), 0);
     EXPECT_EQ(counters.at("entry_sound_decodes"), 0);
     EXPECT_GT(counters.at("entry_pictures_held"), 0) << "the dive was entered with its pictures";

@@ -462,6 +462,8 @@ class RealWindowMusic : public ::testing::Test {
   void SetUp() override {
     folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
     folder.WriteWav("music/title.wav", 3.0);
+    std::filesystem::copy_file(std::string(GACHADIVE_BUILD) + "/Graph/pause.png",
+                               folder.File("Graph/pause.png"));  // the pause's own picture
     GameLaunch launch;
     launch.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", played}};
     std::string why;
@@ -498,7 +500,8 @@ TEST_F(RealWindowMusic, TheMusicHoldsWhileTheWindowIsInTheBackgroundAndPlaysOnAf
 }
 
 // P and M pressed in the real game, as a player would, with the title's music on the disk driver:
-// P holds the music under the PAUSED sign and goes on, M silences it and brings it back.
+// P holds the music with the frame dimmed under the PAUSED sign and goes on, M silences it and
+// brings it back.
 TEST_F(RealWindowMusic, PHoldsTheMusicUnderItsSignMMutesItAndBothGoOnPressedAgain) {
   game.FocusGame();
   // Each key is held until the game has answered it, however slowly a loaded machine runs it.
@@ -509,11 +512,16 @@ TEST_F(RealWindowMusic, PHoldsTheMusicUnderItsSignMMutesItAndBothGoOnPressedAgai
     return seen;
   };
   constexpr std::uint32_t SignBox = 0x101830, TitleBlue = 0x0000C8;
-  // Inside the PAUSED sign's dark box, above its text; inside the mute sign's, at the bottom left.
-  auto pausedSign = [&] { return game.Grab().At(480, 246) == SignBox; };
+  // Paused, the title's blue is dimmed right of the band; inside the mute sign's dark box, at the
+  // bottom left.
+  auto dimmedBlue = [](std::uint32_t rgb) {
+    const std::uint32_t red = rgb >> 16, green = rgb >> 8 & 0xFF, blue = rgb & 0xFF;
+    return red < 16 && green < 16 && blue > 40 && blue < 140;
+  };
+  auto pausedSign = [&] { return dimmedBlue(game.Grab().At(700, 100)); };
   auto muteSign = [&] { return game.Grab().At(16, 492) == SignBox; };
-  auto noPausedSign = [&] { return game.Grab().At(480, 246) == TitleBlue; };
-  auto noMuteSign = [&] { return game.Grab().At(16, 492) == TitleBlue; };
+  auto noPausedSign = [&] { return game.Grab().At(700, 100) == TitleBlue; };
+  auto noMuteSign = [&] { return dimmedBlue(game.Grab().At(16, 492)); };
 
   EXPECT_TRUE(pressUntil(XK_p, silent)) << "P holds the music";
   EXPECT_TRUE(WaitFor(pausedSign, 30s)) << "under the PAUSED sign";

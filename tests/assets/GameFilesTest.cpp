@@ -35,6 +35,7 @@ const PictureCase Pictures[] = {
     {"Graph/gacha.png", 960, 540, 0},     {"Graph/SSR.png", 560, 760, 0},
     {"Graph/SR.bmp", 64, 90, 0},          {"Graph/R.bmp", 64, 90, 0},
     {"Graph/SSR@.png", 960, 540, 0},      {"Graph/SSR_no.png", 960, 540, 0},
+    {"Graph/no_stones.png", 960, 540, 0}, {"Graph/pause.png", 960, 540, 0},
 };
 
 using GameFiles = HeadlessPlatform;
@@ -89,7 +90,8 @@ TEST(GameFilePixels, CardBitmapsHaveNoAlphaAndOnlyTheirSurroundIsPureBlack) {
 }
 
 TEST(GameFilePixels, StageAndFullScreenPicturesAreOpaqueWhereTheGameNeedsThem) {
-  for (const char* file : {"Graph/back.png", "Graph/title.png", "Graph/gacha.png", "Graph/SSR_no.png"}) {
+  for (const char* file : {"Graph/back.png", "Graph/title.png", "Graph/gacha.png",
+                           "Graph/SSR_no.png", "Graph/no_stones.png"}) {
     const Image image = Read(file);
     ASSERT_TRUE(image.rgba) << file;
     int seeThrough = 0;

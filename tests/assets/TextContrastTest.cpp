@@ -60,8 +60,26 @@ TEST(TextContrast, EveryTextOfAWholeRunStandsOutFromThePicturesBehindIt) {
       "--every 40 --min 4.5 '" GACHADIVE_TESTS "/../tools/contrast/whole-run.txt'");
   EXPECT_EQ(measured.exitCode, 0) << measured.table;
   for (const char* text : {"title \"PUSH ENTER KEY\"", "dive \"stone:%d\"", "goal \"CLEAR!\"",
-                           "goal \"PUSH ENTER KEY\"", "gacha \"残り%d回\"", "ending \"yeah\"",
-                           "gacha odds \"SSR 1% · SR 14% · R 85%\""}) {
+                           "goal \"PUSH ENTER KEY\"", "gacha \"残り%d回\"", "gacha \"Enter: …\"",
+                           "ending \"yeah\"", "gacha odds \"SSR 1% · SR 14% · R 85%\"",
+                           "gacha count's English \"draws\"", "gacha count's English \"left\""}) {
+    const Row row = RowOf(measured.table, text);
+    EXPECT_GT(row.shots, 0) << text << " was never measured\n" << measured.table;
+    EXPECT_GE(row.worst, 4.5) << text << "\n" << measured.table;
+  }
+}
+
+TEST(TextContrast, ThePauseSignAndTheEndingWithoutStonesStandOut) {
+  const Measured measured = MeasureContrast(
+      "--every 40 --min 4.5 '" GACHADIVE_TESTS "/../tools/contrast/pause.txt' '" GACHADIVE_TESTS
+      "/../tools/contrast/surface.txt'");
+  EXPECT_EQ(measured.exitCode, 0) << measured.table;
+  for (const char* text :
+       {"pause \"PAUSED\"", "pause \"P / Back to go on\"", "ending \"yeah\"",
+        "ending \"ガチャを引けませんでした。\"",
+        "ending without stones \"No draws: the dive ended without stones.\"",
+        "ending without stones \"Pick up cards and orbs: they are your stones!\"",
+        "ending without stones \"Press Enter to return to the title\""}) {
     const Row row = RowOf(measured.table, text);
     EXPECT_GT(row.shots, 0) << text << " was never measured\n" << measured.table;
     EXPECT_GE(row.worst, 4.5) << text << "\n" << measured.table;

@@ -148,7 +148,8 @@ TEST_P(Golden, DecodedWhenLoadedTheyMatchTooAsWithoutThreads) {
 
 INSTANTIATE_TEST_SUITE_P(Recorded, Golden,
                          ::testing::Values("title-to-dive", "dive-opening", "gacha-and-ending",
-                                           "dive-turned-rocks", "pause-and-mute"),
+                                           "dive-turned-rocks", "pause-and-mute",
+                                           "ending-without-stones"),
                          [](const auto& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), '-', '_');

@@ -1,6 +1,7 @@
 // The gacha screen read back pixel by pixel, with plain-coloured stand-in cards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -70,6 +71,17 @@ TEST_F(GachaDrawing, BeforeTheFirstDrawOnlyTheBackdropAndTheCount) {
     for (int x = 750; x < 960; ++x) black += read.At(x, y) == 0;
   }
   EXPECT_GT(black, 100) << "残り10回 in black at the top right";
+  int prompt = 0, promptLeft = 960, promptRight = 0;
+  for (int y = 14; y < 68; ++y) {
+    for (int x = 270; x < 622; ++x) {
+      if (read.At(x, y) != 0) continue;
+      prompt += 1;
+      promptLeft = std::min(promptLeft, x);
+      promptRight = std::max(promptRight, x);
+    }
+  }
+  EXPECT_GT(prompt, 100) << "Enter: draw 10, in black on the plate beside the count";
+  EXPECT_NEAR((promptLeft + promptRight) / 2, 446, 4) << "centred on the plate";
 }
 
 TEST_F(GachaDrawing, CardPictureAndScaleFollowTheResult) {

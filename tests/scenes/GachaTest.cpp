@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/PlatformControl.h"
 #include "scenes/RunTally.h"
@@ -134,6 +136,68 @@ TEST_F(Gacha, FewStonesAfterWaitingDrawAndReveal) {
   EXPECT_EQ(Drawn(), 7);
   EXPECT_FALSE(gacha.revealSkipped);
   EXPECT_EQ(gacha.shownRemaining, 7);
+}
+
+// One step of a visit: frames left to run, then the line beside the count, then Enter.
+struct PromptStep {
+  int wait;
+  const char* prompt;
+};
+
+struct Visit {
+  int stones;
+  std::vector<PromptStep> steps;
+};
+
+TEST_F(Gacha, TheLineBesideTheCountSaysWhatEachPressDoes) {
+  const Visit visits[] = {
+      {25, {{10, "Enter: draw 10"}, {0, "Enter: show all"}, {0, "Enter: draw 10"},
+            {450, "Enter: draw 5"}, {0, "Enter: show all"}, {0, "Enter: finish"}}},
+      {10, {{0, "Enter: draw 10"}, {450, "Enter: show again"}, {0, "Enter: show all"},
+            {0, "Enter: finish"}}},
+      {3, {{100, "Enter: skip"}, {0, "Enter: finish"}}},
+      {7, {{450, "Enter: draw 7"}, {450, "Enter: draw 7"}, {0, "Enter: show all"},
+           {0, "Enter: finish"}}},
+  };
+  for (const Visit& visit : visits) {
+    Begin(visit.stones);
+    changer.requests.clear();
+    for (const PromptStep& step : visit.steps) {
+      const std::string prompt = step.prompt;
+      SCOPED_TRACE(testing::Message() << visit.stones << " stones, " << prompt);
+      Step(step.wait);
+      ASSERT_EQ(gacha.EnterPrompt(), prompt);
+      const auto results = gacha.results;
+      const std::int32_t remaining = gacha.shownRemaining;
+      Press();
+      const bool left = !changer.requests.empty();
+      EXPECT_EQ(left, prompt == "Enter: finish");
+      if (prompt == "Enter: draw 10") {
+        EXPECT_EQ(gacha.shownRemaining, remaining - 10);
+        EXPECT_EQ(gacha.revealTimer, 2) << "a new reveal";
+      } else if (prompt.starts_with("Enter: draw ")) {
+        const int count = std::stoi(prompt.substr(12));
+        EXPECT_EQ(count, gacha.singleDraws);
+        EXPECT_EQ(gacha.revealTimer, 2) << "a new reveal";
+        EXPECT_TRUE(
+            std::equal(results.begin() + count, results.end(), gacha.results.begin() + count))
+            << "only the first " << count << " slots are drawn into";
+      } else if (prompt == "Enter: show all") {
+        EXPECT_EQ(gacha.results, results);
+        EXPECT_GE(gacha.revealTimer, 450) << "every card of the reveal shows";
+        EXPECT_NE(gacha.CardsShown(), 0u);
+      } else if (prompt == "Enter: show again") {
+        EXPECT_EQ(gacha.results, results);
+        EXPECT_EQ(gacha.revealTimer, 2) << "the same cards appear again one by one";
+      } else if (prompt == "Enter: skip") {
+        EXPECT_EQ(gacha.results, results);
+        EXPECT_EQ(gacha.CardsShown(), 0u) << "nothing to see";
+      }
+      EXPECT_EQ(gacha.EnterPrompt() == "Enter: finish", gacha.revealSkipped || gacha.finished)
+          << "finish is offered exactly when the next press leaves";
+    }
+    gacha.Finalize();
+  }
 }
 
 struct SsrCase {

@@ -1,6 +1,14 @@
 // P (or the pad's Back) holds the game and every sound, and goes on; M mutes and unmutes. Both
 // are the frame loop's, above the scenes: scripted runs read them from the trace.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
 
 #include "support/GameFiles.h"
 #include "support/ReplayRun.h"
@@ -76,6 +84,94 @@ TEST_F(PauseAndMute, MSilencesEverySoundWhileTheGamePlaysOnAndMAgainRestoresIt) 
       EXPECT_GT(run.trace[frame]["diver"]["x"], run.trace[frame - 1]["diver"]["x"]);
     }
   }
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::unique_ptr<unsigned char, decltype(&stbi_image_free)> rgba{nullptr, stbi_image_free};
+  const unsigned char* At(int x, int y) const { return rgba.get() + 4 * (y * width + x); }
+};
+
+Picture Read(const std::filesystem::path& file) {
+  Picture picture;
+  int channels = 0;
+  picture.rgba.reset(stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4));
+  return picture;
+}
+
+// Where the camera keeps her at the window's centre, and where the stage's ends let her swim to
+// either side of it: paused, every pixel of her cell is the playing frame's, only dimmed, and the
+// sign's white words are there beside her.
+TEST(PauseSign, DimsTheFrameAndItsBandLeavesTheDiverInViewWhereverSheIs) {
+  TestFolder folder;
+  for (const char* files : {"Graph", "img", "music"}) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(GACHADIVE_BUILD) / files,
+                                              folder.Path() / files);
+  }
+  std::filesystem::create_directory(folder.Path() / "shots");
+  struct Moment {
+    const char* name;
+    const char* swim;  // frames and keys, from the last moment on
+    int frames;
+  };
+  // The floor's bubbles keep her breathing all the way: she nears the goal at x 9520.
+  const Moment moments[] = {{"start", "Down", 20}, {"middle", "Right", 340}, {"end", "Right", 600}};
+  std::string script = "1\n1 Enter\n";
+  std::vector<int> pausedFrames;
+  int frame = 2;
+  for (const Moment& moment : moments) {
+    script += std::to_string(moment.frames) + " " + moment.swim + "\nshot " + moment.name +
+              "-playing\n1 P\nshot " + moment.name + "-paused\n1\n1 P\n1\n";
+    frame += moment.frames;
+    pausedFrames.push_back(frame);
+    frame += 4;
+  }
+  const ReplayResult run = RunReplay(folder, script, "--shots shots");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+  // The dimming, the same wherever the band is not: the pause picture's corner.
+  const Picture pause = Read(folder.Path() / "Graph/pause.png");
+  ASSERT_TRUE(pause.rgba);
+  const unsigned char* dim = pause.At(0, 0);
+  ASSERT_GT(dim[3], 64) << "the frame is dimmed";
+  auto dimmed = [&](int channel, int playing) {
+    return (playing * (255 - dim[3]) + dim[channel] * dim[3]) / 255;
+  };
+
+  std::set<std::string> sides;
+  for (std::size_t i = 0; i < std::size(moments); ++i) {
+    const nlohmann::json& paused = run.trace[pausedFrames[i]];
+    SCOPED_TRACE(moments[i].name);
+    ASSERT_TRUE(paused.contains("paused"));
+    const int stageX = paused["diver"]["x"], y = paused["diver"]["y"];
+    const int x = stageX - std::clamp(stageX - 480, 0, 9600 - 960);
+    sides.insert(x < 480 ? "left" : x == 480 ? "centre" : "right");
+    const std::filesystem::path shots = folder.Path() / "shots";
+    const Picture playing = Read(shots / (std::string(moments[i].name) + "-playing.png"));
+    const Picture shown = Read(shots / (std::string(moments[i].name) + "-paused.png"));
+    ASSERT_TRUE(playing.rgba && shown.rgba);
+    int covered = 0;
+    for (int row = std::max(y - 32, 0); row < std::min(y + 32, 540); ++row) {
+      for (int column = std::max(x - 32, 0); column < std::min(x + 32, 960); ++column) {
+        for (int channel = 0; channel < 3; ++channel) {
+          const int want = dimmed(channel, playing.At(column, row)[channel]);
+          covered += std::abs(shown.At(column, row)[channel] - want) > 2;
+        }
+      }
+    }
+    EXPECT_EQ(covered, 0) << "the diver at (" << x << ", " << y << ") is only dimmed";
+    // The words in white, on the other side of the window's centre from her.
+    const int bandLeft = x < 480 ? 552 : 88;
+    int white = 0;
+    for (int row = 236; row < 340; ++row) {
+      for (int column = bandLeft; column < bandLeft + 320; ++column) {
+        const unsigned char* p = shown.At(column, row);
+        white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+      }
+    }
+    EXPECT_GT(white, 500) << "PAUSED and P / Back to go on";
+  }
+  EXPECT_EQ(sides, (std::set<std::string>{"left", "centre", "right"}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ void WriteStandInGameFiles(const TestFolder& folder) {
                              "Graph/submarin.png", "Graph/back.png", "Graph/o2bar.png",
                              "Graph/rock.png", "Graph/googleplaycard.png", "Graph/itunecard.png",
                              "Graph/orb.png", "Graph/SSR.png", "Graph/gacha.png", "Graph/SSR@.png",
-                             "Graph/SSR_no.png"}) {
+                             "Graph/SSR_no.png", "Graph/no_stones.png", "Graph/pause.png"}) {
     folder.WritePng(single, 8, 8, Filled(8, 8, blue));
   }
   folder.WritePng("Graph/bikini.png", 128, 64, Filled(128, 64, blue));

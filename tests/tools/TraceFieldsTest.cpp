@@ -69,8 +69,8 @@ TEST(TraceFields, EachSceneListEndsWithItsLastField) {
   EXPECT_STREQ(std::end(S_Game::Fields)[-1].name, "mouseY");
   EXPECT_EQ(EndOfFields<S_Result>(), EndOf(&S_Result::music));
   EXPECT_STREQ(std::end(S_Result::Fields)[-1].name, "music");
-  EXPECT_EQ(EndOfFields<Fin>(), EndOf(&Fin::enterHeld));
-  EXPECT_STREQ(std::end(Fin::Fields)[-1].name, "enterHeld");
+  EXPECT_EQ(EndOfFields<Fin>(), EndOf(&Fin::noStonesPicture));
+  EXPECT_STREQ(std::end(Fin::Fields)[-1].name, "noStonesPicture");
 }
 
 // The same for the dive's records, whose fields can be counted: an aggregate takes one

@@ -38,8 +38,10 @@ Line Header(std::int64_t frame, const char* sceneClass) {
 // What the manager and the platform hold after the frame, behind the scene's own fields.
 void AddManagerAndPlatform(Line& line, const SceneMgr& sceneMgr) {
   line["pendingScene"] = SceneIdName(sceneMgr.PendingScene());
-  line["heldPictures"] = platform_control::CountHeldPictures();
-  // The effects are loaded once for the whole run: only what the scenes hold is counted.
+  // The effects and the pause's picture are loaded once for the whole run: only what the scenes
+  // hold is counted.
+  line["heldPictures"] =
+      platform_control::CountHeldPictures() - pause_and_mute::CountHeldPictures();
   line["heldSounds"] = platform_control::CountHeldSounds() - sound_effects::CountLoaded();
   // Present only when set, so that a run that never pauses or mutes traces as before.
   if (pause_and_mute::Paused()) line["paused"] = true;
