@@ -32,6 +32,11 @@ std::string Usage() {
          "Keys: Enter (pad A or Start) moves on, the arrow keys (D-pad, left stick) steer the\n"
          "diver; out of air, a click on a button or Enter buys a continue for 5 stones. Close\n"
          "the window to quit.\n"
+#ifdef _WIN32
+         "The game's pictures and sounds are read from Graph, img, music and sfx in the\n"
+         "current folder, else in %GACHADIVE_DATA_DIR%, else beside gachadive.exe.\n";
+#else
          "The game's pictures and sounds are read from ./Graph, ./img, ./music and\n"
          "./sfx, else from $GACHADIVE_DATA_DIR, else from the installed share/gachadive.\n";
+#endif
 }
