@@ -33,6 +33,11 @@ std::string Usage() {
          "diver; out of air, a click on a button or Enter buys a continue for 5 stones. P (pad\n"
          "Back) pauses and goes on, M mutes the sound and brings it back. Close the window to\n"
          "quit.\n"
+#ifdef _WIN32
+         "The game's pictures and sounds are read from Graph, img, music and sfx in the\n"
+         "current folder, else in %GACHADIVE_DATA_DIR%, else beside gachadive.exe.\n";
+#else
          "The game's pictures and sounds are read from ./Graph, ./img, ./music and\n"
          "./sfx, else from $GACHADIVE_DATA_DIR, else from the installed share/gachadive.\n";
+#endif
 }
