@@ -15,8 +15,6 @@ namespace {
 
 using platform_internal::RunningPlatform;
 
-constexpr int LeftAltKey = 0x38, RightAltKey = 0xB8;  // DirectInput codes, as IsKeyDown takes
-
 struct Platform {
   // What the next start uses: the caller's choices, set before StartPlatform.
   platform_internal::WindowSettings window;
@@ -29,7 +27,7 @@ struct Platform {
 Platform platform;
 
 void HandleEvent(RunningPlatform& running, const SDL_Event& event) {
-  const bool altHeld = running.input.KeyHeld(LeftAltKey) || running.input.KeyHeld(RightAltKey);
+  const bool altHeld = running.input.KeyHeld(scan_code::LeftAlt) || running.input.KeyHeld(scan_code::RightAlt);
   if (!running.window->HandleEvent(event, altHeld)) running.input.HandleEvent(event);
 }
 

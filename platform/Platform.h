@@ -67,6 +67,13 @@ constexpr int AntiAliasedText = 2;
 int SetTextStyle(int style);  // PlainText or AntiAliasedText; no outline either way
 
 // ---- Input ----------------------------------------------------------------------------------
+// DirectInput scan codes of the keys the platform itself gives a meaning: a pad plays as the
+// arrow keys, Enter and P, and Alt with Enter switches full screen.
+namespace scan_code {
+constexpr int Enter = 0x1C, Up = 0xC8, Down = 0xD0, Left = 0xCB, Right = 0xCD;
+constexpr int P = 0x19, M = 0x32, LeftAlt = 0x38, RightAlt = 0xB8;
+}  // namespace scan_code
+
 int IsKeyDown(int scanCode);            // DirectInput scan code; 1 held, else 0
 int ReadKeyboard(char* keys);           // 256 bytes, 1 or 0 per DirectInput scan code
 int GetMousePosition(int* x, int* y);   // window coordinates of the 960 x 540 area

@@ -4,14 +4,16 @@
 
 #include <string_view>
 
-constexpr int KeyEnter = 28;
-constexpr int KeyUp = 200;
-constexpr int KeyDown = 208;
-constexpr int KeyLeft = 203;
-constexpr int KeyRight = 205;
+#include "platform/Platform.h"
+
+constexpr int KeyEnter = scan_code::Enter;  // 28
+constexpr int KeyUp = scan_code::Up;        // 200
+constexpr int KeyDown = scan_code::Down;    // 208
+constexpr int KeyLeft = scan_code::Left;    // 203
+constexpr int KeyRight = scan_code::Right;  // 205
 // Read by the frame loop, never by a scene: P (or the pad's Back) pauses, M mutes.
-constexpr int KeyPause = 25;
-constexpr int KeyMute = 50;
+constexpr int KeyPause = scan_code::P;  // 25
+constexpr int KeyMute = scan_code::M;   // 50
 
 struct NamedKey {
   std::string_view name;

@@ -88,6 +88,7 @@ void S_Result::Update() {
 }
 
 unsigned S_Result::CardsShown() const {
+  // Once a reveal was cut short with a remainder, only the remainder's cards stay.
   const int slots = revealSkipped && !finished ? singleDraws : static_cast<int>(results.size());
   unsigned shown = 0;
   for (int slot = 0; slot < slots; ++slot) {

@@ -34,10 +34,9 @@ void S_Result::Draw() {
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, backPicture, Transparent, Unmirrored);
   DrawFormattedText(750, 10, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
   DrawPrompt(EnterPrompt());
-  // Once a reveal was cut short with a remainder, only the remainder's cards stay.
-  const int slots = revealSkipped && !finished ? singleDraws : static_cast<int>(results.size());
-  for (int slot = 0; slot < slots; ++slot) {
-    if (revealTimer >= slot * revealStep) DrawCard(slot);
+  const unsigned shown = CardsShown();
+  for (int slot = 0; slot < static_cast<int>(results.size()); ++slot) {
+    if ((shown & 1u << slot) != 0) DrawCard(slot);
   }
 }
 

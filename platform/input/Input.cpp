@@ -11,8 +11,6 @@ namespace {
 // The stick's dead zone: half-way, so a resting or worn stick reads as centred.
 constexpr Sint16 StickDeadZone = 16384;
 
-constexpr int EnterKey = 0x1C, UpKey = 0xC8, DownKey = 0xD0, LeftKey = 0xCB, RightKey = 0xCD;
-constexpr int PauseKey = 0x19;  // P
 
 enum PadBit : int { PadDown = 1, PadLeft = 2, PadRight = 4, PadUp = 8, FirstButton = 16 };
 
@@ -141,11 +139,11 @@ int Input::PadBits(const Pad& pad) {
 bool Input::PadHoldsKey(int code) const {
   return std::any_of(pads.begin(), pads.end(), [code](const Pad& pad) {
     const int bits = PadBits(pad);
-    return (code == DownKey && (bits & PadDown) != 0) || (code == LeftKey && (bits & PadLeft) != 0) ||
-           (code == RightKey && (bits & PadRight) != 0) || (code == UpKey && (bits & PadUp) != 0) ||
-           (code == EnterKey &&
+    return (code == scan_code::Down && (bits & PadDown) != 0) || (code == scan_code::Left && (bits & PadLeft) != 0) ||
+           (code == scan_code::Right && (bits & PadRight) != 0) || (code == scan_code::Up && (bits & PadUp) != 0) ||
+           (code == scan_code::Enter &&
             (pad.buttons[SDL_CONTROLLER_BUTTON_A] || pad.buttons[SDL_CONTROLLER_BUTTON_START])) ||
-           (code == PauseKey && pad.buttons[SDL_CONTROLLER_BUTTON_BACK]);
+           (code == scan_code::P && pad.buttons[SDL_CONTROLLER_BUTTON_BACK]);
   });
 }
 
