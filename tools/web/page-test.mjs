@@ -82,9 +82,9 @@ function check(passed, what, seen) {
 async function differenceFrom(page, pngFile) {
   return differenceFromPicture(page, `data:image/png;base64,${readFileSync(join(goldenFolder, pngFile)).toString('base64')}`);
 }
-const canvasNow = (page) => page.evaluate(() => document.getElementById('canvas').toDataURL());
+const canvasNow = (page) => evaluate(page, () => document.getElementById('canvas').toDataURL());
 async function differenceFromPicture(page, png) {
-  return page.evaluate(async (source) => {
+  return evaluate(page, async (source) => {
     const golden = new Image();
     golden.src = source;
     await golden.decode();
@@ -106,12 +106,39 @@ async function differenceFromPicture(page, png) {
   }, png);
 }
 
-const frames = (page) => page.evaluate(() => Module.animationFrames);
+// Puppeteer runs its own evaluations as a player's gesture, which lets a page's sound start. A
+// page that must see no gesture but the test's input is read quietly: through a protocol session
+// of its own (in quietSessions), without one.
+const quietSessions = new WeakMap();
+const readQuietly = async (page) => quietSessions.set(page, await page.createCDPSession());
+async function evaluate(page, test, ...values) {
+  if (!quietSessions.has(page)) return page.evaluate(test, ...values);
+  const { result, exceptionDetails } = await quietSessions.get(page).send('Runtime.evaluate', {
+    expression: `(${test})(...${JSON.stringify(values)})`, awaitPromise: true, returnByValue: true, userGesture: false });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception ? exceptionDetails.exception.description : exceptionDetails.text);
+  return result.value;
+}
+// Until test(...values) is true, looked at every 50 ms.
+async function waitFor(page, test, ...values) {
+  return waitUpTo(page, WaitLimitMs, test, ...values);
+}
+async function waitUpTo(page, limitMs, test, ...values) {
+  if (!quietSessions.has(page)) return page.waitForFunction(test, { timeout: limitMs, polling: 50 }, ...values);
+  return evaluate(page, (source, limit, given) => new Promise((met, late) => {
+    const until = Date.now() + limit;
+    const look = () => {
+      if ((0, eval)(`(${source})`)(...given)) met(true);
+      else if (Date.now() > until) late(new Error(`not met in ${limit} ms: ${source}`));
+      else setTimeout(look, 50);
+    };
+    look();
+  }), test.toString(), limitMs, values);
+}
+const frames = (page) => evaluate(page, () => Module.animationFrames);
 const audioState = (page) =>
-  page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
-const waitFor = (page, test, ...values) => page.waitForFunction(test, { timeout: WaitLimitMs, polling: 50 }, ...values);
+  evaluate(page, () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
 async function waitForFramesPast(page, count, limitMs = WaitLimitMs) {
-  await page.waitForFunction((n) => Module.animationFrames > n, { timeout: limitMs, polling: 50 }, count);
+  await waitUpTo(page, limitMs, (n) => Module.animationFrames > n, count);
 }
 async function canvasPlacement(page) {
   return page.evaluate(() => {
@@ -146,15 +173,16 @@ async function pageWithPad(browser, address) {
       pad.timestamp += 1;
     };
   });
+  await readQuietly(page);
   return page;
 }
 
 // Start on the pad, held for 10 frames; then whether the dive has started.
 async function pressStartIntoTheDive(page) {
   const startedAt = await frames(page);
-  await page.evaluate(() => window.setPadButton(9, true));
+  await evaluate(page, () => window.setPadButton(9, true));
   await waitForFramesPast(page, startedAt + 10);
-  await page.evaluate(() => window.setPadButton(9, false));
+  await evaluate(page, () => window.setPadButton(9, false));
   await waitForFramesPast(page, startedAt + 40);
   const fromTitle = await differenceFrom(page, 'title.png');
   const fromDive = await differenceFrom(page, 'dive-start.png');
@@ -164,7 +192,7 @@ async function pressStartIntoTheDive(page) {
 }
 
 // What the page shows about the sound: the prompt over the picture, the note in the corner.
-const soundSigns = (page) => page.evaluate(() => ({
+const soundSigns = (page) => evaluate(page, () => ({
   prompt: !document.getElementById('start').hidden,
   note: document.getElementById('sound-off').hidden ? null : document.getElementById('sound-off').textContent,
   audio: Module.SDL2.audioContext.state,
@@ -172,15 +200,15 @@ const soundSigns = (page) => page.evaluate(() => ({
 
 // The pad and the mouse, in a window half as large again as the game so that the mouse's position
 // goes through the page's scaling. This browser starts sound only after a key or click, and takes
-// no pad's button for one (neither does any browser yet): the pad plays without sound, the
-// prompt leaves as play starts, and a note says what starts the sound.
+// no pad's button for one (headless chromium has no real pad to take one from): the pad plays
+// without sound, the prompt leaves as play starts, and a note says what starts the sound.
 async function padAndMouse(browser, address) {
   const page = await pageWithPad(browser, address);
   const consoleErrors = errorsOf(page);
   await page.setViewport({ width: 1440, height: 810 });
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   await waitForFramesPast(page, 30);
-  check(!await page.$eval('#canvas', (canvas) => canvas.classList.contains('sharp')),
+  check(!await evaluate(page, () => document.getElementById('canvas').classList.contains('sharp')),
         'at 1.5 times the game\'s size the picture is scaled smoothly');
 
   const startedAt = await pressStartIntoTheDive(page);
