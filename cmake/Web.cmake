@@ -1,5 +1,6 @@
 # The web build: the game as gachadive.js and .wasm with our own page (index.html), its files
-# packed into gachadive.data, and the scripted runner as gachadive-replay.js, run by node.
+# packed into gachadive.data, the page's manifest, icons and service worker (installed, the page
+# plays offline), and the scripted runner as gachadive-replay.js, run by node.
 # Only the page's copy of the files differs from the desktop's: the music is Ogg Vorbis instead of
 # WAV, and the font keeps only the glyphs the game draws, so the page loads about a fifth of the
 # bytes. Emscripten's link step needs Debian's JavaScript modules (acorn) on NODE_PATH.
@@ -53,14 +54,38 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing the page's data")
 
-foreach(page_file index.html)
-  configure_file(${CMAKE_SOURCE_DIR}/tools/web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
-endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/gachadive.png
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/dist/gachadive.png ${CMAKE_BINARY_DIR}/gachadive.png
   DEPENDS ${CMAKE_BINARY_DIR}/dist/gachadive.png)
+
+# Installing the page: its manifest, and the game's icon at the sizes home screens and app
+# windows take.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+configure_file(${CMAKE_SOURCE_DIR}/tools/web/gachadive.webmanifest
+  ${CMAKE_BINARY_DIR}/gachadive.webmanifest COPYONLY)
+set(page_icons)
+foreach(size 192 512)
+  set(icon ${CMAKE_BINARY_DIR}/icon-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${CMAKE_SOURCE_DIR}/assets/icon/gachadive.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/icon/gachadive.svg
+    COMMENT "Drawing the page's ${size} px icon")
+  list(APPEND page_icons ${icon})
+endforeach()
+
+# The page and its service worker, written once everything they name is built
+# (cmake/WebPageFiles.cmake): the page checks the sizes of its downloads, the worker keeps the
+# files under the build's name.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tools/web -DBUILD_DIR=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebPageFiles.cmake
+  DEPENDS gachadive ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}/gachadive-data.js
+          ${CMAKE_BINARY_DIR}/gachadive.png ${page_icons} ${CMAKE_BINARY_DIR}/gachadive.webmanifest
+          ${CMAKE_SOURCE_DIR}/tools/web/index.html ${CMAKE_SOURCE_DIR}/tools/web/service-worker.js
+          ${CMAKE_SOURCE_DIR}/cmake/WebPageFiles.cmake
+  COMMENT "Writing the page and its service worker")
 add_custom_target(gachadive_page ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}/gachadive.png)
+  DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/service-worker.js)
 add_dependencies(gachadive_page gachadive_assets gachadive_dist)
 
 # SDL's audio resumes the page's audio context after a key or click and calls back through

@@ -1,14 +1,75 @@
-// The web game's page in headless chromium: node page-test.mjs ADDRESS GOLDEN_FOLDER SHOTS_FOLDER
-// Every check waits for a condition (a frame count, the audio context's state, the pictures on the
-// canvas), never for a fixed time, and says what it saw when it fails. The screenshots of each
-// step are left in SHOTS_FOLDER to be looked at.
+// The web game's page in headless chromium: node page-test.mjs BUILD_FOLDER GOLDEN_FOLDER SHOTS_FOLDER
+// The built page is served from BUILD_FOLDER by page-server.mjs, with download faults under
+// /fault/NAME/. Every check waits for a condition (a frame count, the audio context's state, the
+// pictures on the canvas, a message), never for a fixed time, and says what it saw when it fails.
+// The screenshots of each step are left in SHOTS_FOLDER to be looked at.
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { serve } from './page-server.mjs';
 
-const [address, goldenFolder, shotsFolder] = process.argv.slice(2);
+const [buildFolder, goldenFolder, shotsFolder] = process.argv.slice(2);
 const WaitLimitMs = 60000;  // only for a page that never gets there: a hung or broken page
+
+// Each way a download goes wrong, the first time the file is asked for, and what the page must say.
+const half = (body) => body.subarray(0, Math.floor(body.length / 2));
+const DownloadFaults = {
+  'data-404': {
+    what: 'the data answers 404', file: 'gachadive.data',
+    answer: (response) => response.writeHead(404, { 'Content-Type': 'text/html' }).end('<h1>Not found</h1>'),
+    says: /^The game's pictures and sounds \(gachadive\.data\) could not be loaded: the server answered 404 Not Found\.$/,
+  },
+  'wasm-404': {
+    what: 'the wasm answers 404', file: 'gachadive.wasm',
+    answer: (response) => response.writeHead(404, { 'Content-Type': 'text/html' }).end('<h1>Not found</h1>'),
+    says: /^The game's code \(gachadive\.wasm\) could not be loaded: the server answered 404 Not Found\.$/,
+  },
+  'data-dropped': {
+    what: 'the connection drops half-way through the data', file: 'gachadive.data',
+    answer: (response, body) => {
+      response.writeHead(200, { 'Content-Length': body.length });
+      response.write(half(body), () => response.socket.destroy());
+    },
+    says: /^The connection failed while loading the game's pictures and sounds \(gachadive\.data\), after [\d.]+ of [\d.]+ MB\.$/,
+  },
+  'data-cut': {
+    what: 'the data comes cut to half', file: 'gachadive.data',
+    answer: (response, body) => {
+      response.writeHead(200, { 'Content-Length': half(body).length });
+      response.write(half(body));
+      response.end();
+    },
+    says: /^The game's pictures and sounds \(gachadive\.data\) came incomplete: \d+ bytes where \d+ were expected\.$/,
+  },
+  'data-stalled': {
+    what: 'the data stops coming half-way, the connection open', file: 'gachadive.data',
+    answer: (response, body) => {
+      response.writeHead(200, { 'Content-Length': body.length });
+      response.write(half(body));
+    },
+    says: /^Nothing came for 20 seconds while loading the game's pictures and sounds \(gachadive\.data\), after [\d.]+ of [\d.]+ MB\.$/,
+  },
+  'wasm-broken': {
+    what: 'the wasm does not start', file: 'gachadive.wasm',
+    answer: (response, body) => {
+      response.writeHead(200, { 'Content-Length': body.length });
+      response.write(Buffer.alloc(body.length));
+      response.end();
+    },
+    says: /^The game's code \(gachadive\.wasm\) would not start: .+\.$/,
+  },
+  'script-404': {
+    what: "the game's script answers 404", file: 'gachadive.js',
+    answer: (response) => response.writeHead(404, { 'Content-Type': 'text/html' }).end('<h1>Not found</h1>'),
+    says: /^The game's code \(gachadive\.js\) could not be loaded\.$/,
+  },
+};
+
+const BrowserArguments = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const BrowserOptions = (profile) => ({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
+                                       defaultViewport: { width: 960, height: 540 } });
 
 const failures = [];
 function check(passed, what, seen) {
@@ -21,9 +82,9 @@ function check(passed, what, seen) {
 async function differenceFrom(page, pngFile) {
   return differenceFromPicture(page, `data:image/png;base64,${readFileSync(join(goldenFolder, pngFile)).toString('base64')}`);
 }
-const canvasNow = (page) => page.evaluate(() => document.getElementById('canvas').toDataURL());
+const canvasNow = (page) => evaluate(page, () => document.getElementById('canvas').toDataURL());
 async function differenceFromPicture(page, png) {
-  return page.evaluate(async (source) => {
+  return evaluate(page, async (source) => {
     const golden = new Image();
     golden.src = source;
     await golden.decode();
@@ -45,12 +106,39 @@ async function differenceFromPicture(page, png) {
   }, png);
 }
 
-const frames = (page) => page.evaluate(() => Module.animationFrames);
+// Puppeteer runs its own evaluations as a player's gesture, which lets a page's sound start. A
+// page that must see no gesture but the test's input is read quietly: through a protocol session
+// of its own (in quietSessions), without one.
+const quietSessions = new WeakMap();
+const readQuietly = async (page) => quietSessions.set(page, await page.createCDPSession());
+async function evaluate(page, test, ...values) {
+  if (!quietSessions.has(page)) return page.evaluate(test, ...values);
+  const { result, exceptionDetails } = await quietSessions.get(page).send('Runtime.evaluate', {
+    expression: `(${test})(...${JSON.stringify(values)})`, awaitPromise: true, returnByValue: true, userGesture: false });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception ? exceptionDetails.exception.description : exceptionDetails.text);
+  return result.value;
+}
+// Until test(...values) is true, looked at every 50 ms.
+async function waitFor(page, test, ...values) {
+  return waitUpTo(page, WaitLimitMs, test, ...values);
+}
+async function waitUpTo(page, limitMs, test, ...values) {
+  if (!quietSessions.has(page)) return page.waitForFunction(test, { timeout: limitMs, polling: 50 }, ...values);
+  return evaluate(page, (source, limit, given) => new Promise((met, late) => {
+    const until = Date.now() + limit;
+    const look = () => {
+      if ((0, eval)(`(${source})`)(...given)) met(true);
+      else if (Date.now() > until) late(new Error(`not met in ${limit} ms: ${source}`));
+      else setTimeout(look, 50);
+    };
+    look();
+  }), test.toString(), limitMs, values);
+}
+const frames = (page) => evaluate(page, () => Module.animationFrames);
 const audioState = (page) =>
-  page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
-const waitFor = (page, test, ...values) => page.waitForFunction(test, { timeout: WaitLimitMs, polling: 50 }, ...values);
+  evaluate(page, () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
 async function waitForFramesPast(page, count, limitMs = WaitLimitMs) {
-  await page.waitForFunction((n) => Module.animationFrames > n, { timeout: limitMs, polling: 50 }, count);
+  await waitUpTo(page, limitMs, (n) => Module.animationFrames > n, count);
 }
 async function canvasPlacement(page) {
   return page.evaluate(() => {
@@ -70,13 +158,10 @@ function errorsOf(page) {
   return errors;
 }
 
-// A pad and the mouse, in a page of their own with a pad plugged in before it loads, in a window
-// half as large again as the game so that the mouse's position goes through the page's scaling.
-// The pad is a standard-mapping pad as the browser's gamepad interface gives it (button 9 Start).
-async function padAndMouse(browser) {
+// A page with a pad plugged in before it loads: a standard-mapping pad as the browser's gamepad
+// interface gives it (button 9 Start), pressed with window.setPadButton(BUTTON, DOWN).
+async function pageWithPad(browser, address) {
   const page = await browser.newPage();
-  const consoleErrors = errorsOf(page);
-  await page.setViewport({ width: 1440, height: 810 });
   await page.evaluateOnNewDocument(() => {
     const released = () => ({ pressed: false, touched: false, value: 0 });
     const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
@@ -88,18 +173,49 @@ async function padAndMouse(browser) {
       pad.timestamp += 1;
     };
   });
-  await page.goto(address, { waitUntil: 'domcontentloaded' });
-  await waitForFramesPast(page, 30);
+  await readQuietly(page);
+  return page;
+}
 
+// Start on the pad, held for 10 frames; then whether the dive has started.
+async function pressStartIntoTheDive(page) {
   const startedAt = await frames(page);
-  await page.evaluate(() => window.setPadButton(9, true));
+  await evaluate(page, () => window.setPadButton(9, true));
   await waitForFramesPast(page, startedAt + 10);
-  await page.evaluate(() => window.setPadButton(9, false));
+  await evaluate(page, () => window.setPadButton(9, false));
   await waitForFramesPast(page, startedAt + 40);
   const fromTitle = await differenceFrom(page, 'title.png');
   const fromDive = await differenceFrom(page, 'dive-start.png');
   check(fromDive < 20 && fromTitle > 2 * fromDive, 'a pad\'s Start starts the dive',
     `mean difference from the recorded dive ${fromDive.toFixed(1)}, from the title ${fromTitle.toFixed(1)}`);
+  return startedAt;
+}
+
+// What the page shows about the sound: the prompt over the picture, the note in the corner.
+const soundSigns = (page) => evaluate(page, () => ({
+  prompt: !document.getElementById('start').hidden,
+  note: document.getElementById('sound-off').hidden ? null : document.getElementById('sound-off').textContent,
+  audio: Module.SDL2.audioContext.state,
+}));
+
+// The pad and the mouse, in a window half as large again as the game so that the mouse's position
+// goes through the page's scaling. This browser starts sound only after a key or click, and takes
+// no pad's button for one (headless chromium has no real pad to take one from): the pad plays
+// without sound, the prompt leaves as play starts, and a note says what starts the sound.
+async function padAndMouse(browser, address) {
+  const page = await pageWithPad(browser, address);
+  const consoleErrors = errorsOf(page);
+  await page.setViewport({ width: 1440, height: 810 });
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  await waitForFramesPast(page, 30);
+  check(!await evaluate(page, () => document.getElementById('canvas').classList.contains('sharp')),
+        'at 1.5 times the game\'s size the picture is scaled smoothly');
+
+  const startedAt = await pressStartIntoTheDive(page);
+  const afterPad = await soundSigns(page);
+  check(!afterPad.prompt && /click or press a key/.test(afterPad.note) && afterPad.audio === 'suspended',
+        'where the browser takes no pad\'s button for the gesture, play starts silent: the prompt leaves, a note says to click or press a key',
+        JSON.stringify(afterPad));
 
   // Left alone, the diver's air lasts 3600 frames; then the game-over picture asks for a click.
   await waitForFramesPast(page, startedAt + 3700, 4 * 60 * 1000);
@@ -114,6 +230,9 @@ async function padAndMouse(browser) {
     await waitForFramesPast(page, await frames(page) + 10);
   };
   await clickAt(480, 120);  // the first click lets the sound start; the second is the game's
+  await waitFor(page, () => Module.SDL2.audioContext.state === 'running');
+  const afterClick = await soundSigns(page);
+  check(!afterClick.prompt && afterClick.note === null, 'the click starts the sound and puts the note away', JSON.stringify(afterClick));
   await clickAt(480, 120);
   const afterMiss = await differenceFromPicture(page, outOfAir);
   await clickAt(395, 337);  // the CONTINUE button
@@ -126,17 +245,183 @@ async function padAndMouse(browser) {
   await page.close();
 }
 
+// Where the browser lets the page's sound start without a key or click (a browser that takes a
+// pad's button for the gesture does the same for the page), the pad's Start starts the sound
+// with the dive, and neither the prompt nor the note stays.
+async function padStartsTheSound(address) {
+  const profile = mkdtempSync(join(tmpdir(), 'gachadive-chromium-'));
+  const browser = await puppeteer.launch({ ...BrowserOptions(profile),
+    args: [...BrowserArguments, '--autoplay-policy=no-user-gesture-required'] });
+  try {
+    const page = await pageWithPad(browser, address);
+    await page.goto(address, { waitUntil: 'domcontentloaded' });
+    await waitForFramesPast(page, 30);
+    const before = await soundSigns(page);
+    await pressStartIntoTheDive(page);
+    await waitFor(page, () => Module.SDL2.audioContext.state === 'running');
+    const after = await soundSigns(page);
+    check(before.prompt && before.audio === 'suspended' && !after.prompt && after.note === null,
+          'where the browser allows it, the pad\'s Start starts the sound too, and the prompt leaves',
+          `before: ${JSON.stringify(before)}, after: ${JSON.stringify(after)}`);
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Each download fault, in a browser context of its own (no kept files): the page names what
+// failed instead of a bar that stands still, and "Try again" loads the page afresh, which this
+// time comes whole.
+async function downloadFaults(browser, address) {
+  for (const [name, fault] of Object.entries(DownloadFaults)) {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(`${address}fault/${name}/`, { waitUntil: 'domcontentloaded' });
+      await waitFor(page, () => !document.getElementById('failure').hidden);
+      const shown = await page.evaluate(() => ({
+        message: document.getElementById('what-failed').textContent,
+        bar: !document.getElementById('progress').hidden,
+        button: document.getElementById('retry').textContent,
+      }));
+      await page.screenshot({ path: join(shotsFolder, `fault-${name}.png`) });
+      check(fault.says.test(shown.message) && !shown.bar && shown.button === 'Try again',
+            `${fault.what}: the page says so, with "Try again" in place of the bar`, shown.message);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }), page.click('#retry')]);
+      await waitForFramesPast(page, 30);
+      check(await differenceFrom(page, 'title.png') < 12, `${fault.what}: "Try again" loads the game`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// A phone held upright and then sideways (390 x 844 points, 3 device pixels each, touch): upright,
+// the picture across the width and below it a hint to turn the phone; the prompt centred on
+// one line; two fingers spread on a black bar and one swiped zoom and scroll nothing.
+async function phone(browser, address) {
+  const page = await browser.newPage();
+  const consoleErrors = errorsOf(page);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  await waitForFramesPast(page, 30);
+  const layout = () => page.evaluate(() => {
+    const box = (id) => {
+      const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
+      return { x, y, width, height };
+    };
+    const promptText = document.createRange();
+    promptText.selectNodeContents(document.getElementById('start'));
+    return { picture: box('canvas'), turn: box('turn'), prompt: box('start'),
+             turnText: document.getElementById('turn').textContent.trim(),
+             turnShown: getComputedStyle(document.getElementById('turn')).display !== 'none',
+             promptLines: promptText.getClientRects().length, width: innerWidth, height: innerHeight };
+  });
+  const upright = await layout();
+  await page.screenshot({ path: join(shotsFolder, 'phone-portrait.png') });
+  const { picture, turn, prompt } = upright;
+  check(Math.abs(picture.width - 390) <= 1 && upright.turnShown && /^Turn your phone sideways to play$/.test(upright.turnText) &&
+        turn.y >= picture.y + picture.height - 1 && turn.y + turn.height <= upright.height + 1,
+        'a phone held upright shows the picture across its width and, below it, a hint to turn the phone', JSON.stringify(upright));
+  check(upright.promptLines === 1 && Math.abs(prompt.x + prompt.width / 2 - (picture.x + picture.width / 2)) <= 1 &&
+        prompt.x >= picture.x && prompt.x + prompt.width <= picture.x + picture.width,
+        'the prompt stands on one line, centred on the picture', JSON.stringify({ prompt, picture, lines: upright.promptLines }));
+
+  const session = await page.createCDPSession();
+  const touch = (type, points) => session.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  await touch('touchStart', [[180, 150], [210, 150]]);
+  for (let step = 1; step <= 10; ++step) {
+    await touch('touchMove', [[180 - 15 * step, 150 - 9 * step], [210 + 15 * step, 150 + 9 * step]]);
+  }
+  await touch('touchEnd', []);
+  await touch('touchStart', [[195, 800]]);
+  for (let step = 1; step <= 10; ++step) await touch('touchMove', [[195, 800 - 40 * step]]);
+  await touch('touchEnd', []);
+  await waitForFramesPast(page, await frames(page) + 10);
+  const view = await page.evaluate(() => ({ scale: visualViewport.scale, left: visualViewport.pageLeft,
+                                            top: visualViewport.pageTop }));
+  check(view.scale === 1 && view.left === 0 && view.top === 0,
+        'two fingers spread on a black bar, and one swiped, neither zoom nor scroll the page', JSON.stringify(view));
+
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+  await waitFor(page, () => innerWidth === 844);
+  await waitForFramesPast(page, await frames(page) + 2);
+  const sideways = await layout();
+  await page.screenshot({ path: join(shotsFolder, 'phone-landscape.png') });
+  check(!sideways.turnShown && Math.abs(sideways.picture.height - 390) <= 1 &&
+        Math.abs(sideways.picture.x * 2 + sideways.picture.width - 844) <= 1,
+        'sideways the hint is gone and the picture fills the screen\'s height, centred', JSON.stringify(sideways));
+  check(consoleErrors.length === 0, 'nothing went wrong in the phone page\'s console', consoleErrors.join(' | '));
+  await page.close();
+}
+
+// The page's service worker, with a host of its own in a browser context of its own: once the
+// first visit has run the game and its worker is active, the host goes (the network off) and a
+// second visit starts the game from the kept files. Then the host comes back with another build
+// (its worker and page differ): the next visit brings it in, and once no page of the old build
+// is open the new build's files replace the kept ones.
+const workerActivated = (page) => page.evaluate(() => navigator.serviceWorker.ready.then((registration) =>
+  new Promise((activated) => {
+    const worker = registration.active;
+    if (worker.state === 'activated') activated();
+    worker.addEventListener('statechange', () => { if (worker.state === 'activated') activated(); });
+  })));
+async function offlineAndNextBuild(browser) {
+  const context = await browser.createBrowserContext();
+  let host = await serve(buildFolder);
+  try {
+    const first = await context.newPage();
+    await first.goto(host.address, { waitUntil: 'domcontentloaded' });
+    await waitForFramesPast(first, 0);
+    const pageBytes = host.bytesSent();
+    await workerActivated(first);
+    console.log(`     (the first visit loaded ${pageBytes} bytes; keeping the files for offline play added ` +
+                `${host.bytesSent() - pageBytes} more)`);
+    await first.close();
+    await host.close();
+
+    const offline = await context.newPage();
+    const consoleErrors = errorsOf(offline);
+    await offline.goto(host.address, { waitUntil: 'domcontentloaded' });
+    await waitForFramesPast(offline, 30);
+    const titleDifference = await differenceFrom(offline, 'title.png');
+    check(titleDifference < 12 && consoleErrors.length === 0, 'a second visit with the network off starts the game',
+          `mean difference from the recorded title ${titleDifference.toFixed(1)}; console: ${consoleErrors.join(' | ')}`);
+
+    const nextBuild = (file, body) => {
+      if (file === 'service-worker.js') return Buffer.from(body.toString().replace(/const build = '([^']*)'/, "const build = '$1-next'"));
+      if (file === 'index.html') return Buffer.from(body.toString().replace('<head>', '<head><meta name="build" content="next">'));
+      return body;
+    };
+    host = await serve(buildFolder, { port: host.port, rewrite: nextBuild });
+    await offline.reload({ waitUntil: 'domcontentloaded' });
+    await waitFor(offline, async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration && registration.waiting && registration.waiting.state === 'installed';
+    });
+    await offline.close();
+    const next = await context.newPage();
+    await next.goto(host.address, { waitUntil: 'domcontentloaded' });
+    await waitForFramesPast(next, 30);
+    const kept = await next.evaluate(async () => ({
+      build: document.querySelector('meta[name=build]') && document.querySelector('meta[name=build]').content,
+      copies: await caches.keys(),
+    }));
+    check(kept.build === 'next' && kept.copies.length === 1 && kept.copies[0].endsWith('-next'),
+          'a new build\'s files replace the kept ones', JSON.stringify(kept));
+  } finally {
+    await host.close();
+    await context.close();
+  }
+}
+
+const host = await serve(buildFolder, { faults: DownloadFaults });
+const address = host.address;
 const profile = mkdtempSync(join(tmpdir(), 'gachadive-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  defaultViewport: { width: 960, height: 540 },
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         // as a player's browser does: sound only after a key or click
-         '--autoplay-policy=document-user-activation-required'],
-});
+const browser = await puppeteer.launch({ ...BrowserOptions(profile),
+  // as a player's browser does: sound only after a key or click
+  args: [...BrowserArguments, '--autoplay-policy=document-user-activation-required'] });
 try {
   const page = await browser.newPage();
   const consoleErrors = errorsOf(page);
@@ -162,6 +447,12 @@ try {
   await page.screenshot({ path: join(shotsFolder, 'loading.png') });
   check(loading.filled > 0 && loading.filled < 100 && Math.abs(loading.filled - loading.counted) < 2,
         'the loading bar fills as the bytes come', `${loading.text}, the bar ${loading.filled.toFixed(0)} % full`);
+  const loadingScreen = await page.evaluate(() => ({
+    name: document.querySelector('#loading h1').textContent,
+    icon: document.querySelector('#loading img').naturalWidth,
+  }));
+  check(loadingScreen.name === 'Gacha Dive' && loadingScreen.icon === 192, 'the loading screen shows the game\'s name and icon',
+        JSON.stringify(loadingScreen));
   await session.send('Network.emulateNetworkConditions',
     { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
 
@@ -175,10 +466,28 @@ try {
   await page.screenshot({ path: join(shotsFolder, 'title.png') });
   check(titleDifference < 12, 'the title shows', `mean difference from the recorded title ${titleDifference.toFixed(1)}`);
   // How long a player waits is measured by measure-page.mjs, not asserted on a shared machine.
-  console.log(`     (the title came ${titleAfterMs} ms after the address was opened)`);
+  console.log(`     (the title came ${titleAfterMs} ms after the address was opened, the files already kept)`);
   check(await page.title() === 'Gacha Dive', 'the page is called Gacha Dive', await page.title());
   check(await page.$eval('link[rel=icon]', (link) => link.href.endsWith('gachadive.png')), 'the page has the game\'s icon');
   check(await page.$eval('#start', (prompt) => !prompt.hidden), 'the page asks for a click or a key');
+
+  // Installable: a manifest the browser takes, with the game's name, full screen and landscape,
+  // and its icons at the sizes home screens need.
+  await workerActivated(page);
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  const { data: manifestText, errors: manifestErrors } = await session.send('Page.getAppManifest');
+  const manifest = JSON.parse(manifestText);
+  const iconSizes = await page.evaluate((icons) => Promise.all(icons.map(async ({ src }) => {
+    const icon = new Image();
+    icon.src = src;
+    await icon.decode();
+    return `${icon.naturalWidth}x${icon.naturalHeight}`;
+  })), manifest.icons);
+  check(installabilityErrors.length === 0 && manifestErrors.length === 0 && manifest.name === 'Gacha Dive' &&
+        manifest.display === 'fullscreen' && manifest.orientation === 'landscape' &&
+        iconSizes.join() === manifest.icons.map((icon) => icon.sizes).join() && iconSizes.join() === '192x192,512x512',
+        'the page is installable, as "Gacha Dive", full screen and landscape, with icons of 192 and 512 px',
+        JSON.stringify({ installabilityErrors, manifestErrors, iconSizes }));
 
   // Sound starts with the first key, which the title does not take as its own.
   const before = await audioState(page);
@@ -214,6 +523,34 @@ try {
                   placed.pixelWidth === 960;
     check(shapeKept && centred && fills, `the picture keeps its shape in a ${name} window`, JSON.stringify(placed));
   }
+
+  // At twice the game's size every pixel of the game is a square of 2 x 2 on the screen (the
+  // full-screen button's corner aside), as on the desktop.
+  await page.setViewport({ width: 1920, height: 1080 });
+  await waitFor(page, () => innerWidth === 1920 && document.getElementById('canvas').classList.contains('sharp'));
+  await waitForFramesPast(page, await frames(page) + 2);
+  const unevenSquares = await page.evaluate(async (png) => {
+    const shot = new Image();
+    shot.src = `data:image/png;base64,${png}`;
+    await shot.decode();
+    const copy = document.createElement('canvas');
+    [copy.width, copy.height] = [shot.width, shot.height];
+    const context = copy.getContext('2d');
+    context.drawImage(shot, 0, 0);
+    const pixels = new Uint32Array(context.getImageData(0, 0, shot.width, shot.height).data.buffer);
+    const at = (x, y) => pixels[y * shot.width + x];
+    let uneven = 0;
+    for (let y = 0; y < shot.height; y += 2) {
+      for (let x = 0; x < shot.width; x += 2) {
+        if (x >= shot.width - 80 && y >= shot.height - 80) continue;
+        const first = at(x, y);
+        if (at(x + 1, y) !== first || at(x, y + 1) !== first || at(x + 1, y + 1) !== first) uneven += 1;
+      }
+    }
+    return uneven;
+  }, await page.screenshot({ encoding: 'base64' }));
+  check(unevenSquares === 0, 'at twice the game\'s size the picture is sharp: each of its pixels a square of 2 x 2',
+        `${unevenSquares} squares of 2 x 2 not of one colour`);
   await page.setViewport({ width: 960, height: 540 });
 
   // Full screen from the page's button, and back with F11.
@@ -248,10 +585,15 @@ try {
 
   check(consoleErrors.length === 0, 'nothing went wrong in the page\'s console', consoleErrors.join(' | '));
 
-  await padAndMouse(browser);
+  await phone(browser, address);
+  await downloadFaults(browser, address);
+  await offlineAndNextBuild(browser);
+  await padAndMouse(browser, address);
+  await padStartsTheSound(address);
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });
+  await host.close();
 }
 if (failures.length > 0) {
   console.log(`page-test: ${failures.length} failed: ${failures.join('; ')}`);

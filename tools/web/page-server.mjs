@@ -1,0 +1,72 @@
+// The page test's file host: serves a built page's folder on 127.0.0.1 as a static file host does
+// (content types, validators that let a browser check a kept file in a short answer), and under
+// /fault/NAME/ the same folder with one of its files answered wrongly, the first time only, as
+// faults[NAME] says. It counts the body bytes it sends. Written for the test because the faults
+// (a connection dropped or stalled half-way) need control of the socket that no ready server gives.
+import { createHash } from 'node:crypto';
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { extname, join, normalize, sep } from 'node:path';
+
+const ContentTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
+
+// serve(folder, { port, faults, rewrite }): port 0 takes a free one; faults maps a name to
+// { file, answer(response, body) }; rewrite(file, body) may give other bytes for a file (another
+// build). Resolves to { address, port, bytesSent(), close() }.
+export async function serve(folder, { port = 0, faults = {}, rewrite = (file, body) => body } = {}) {
+  const pending = new Set(Object.keys(faults));  // faults not yet answered
+  const sockets = new Set();
+  let bytesSent = 0;
+
+  const server = createServer(async (request, response) => {
+    let path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    let fault;
+    const faulty = /^\/fault\/([^/]+)(\/.*)$/.exec(path);
+    if (faulty && faulty[1] in faults) [fault, path] = [faults[faulty[1]], faulty[2]];
+    if (path.endsWith('/')) path += 'index.html';
+    const file = normalize(path).slice(1);
+    let body;
+    try {
+      if (file.startsWith('..') || file.includes(`${sep}..`)) throw new Error('outside the folder');
+      body = rewrite(file, await readFile(join(folder, file)));
+    } catch {
+      response.writeHead(404, { 'Content-Type': 'text/html' }).end('<h1>Not found</h1>');
+      return;
+    }
+    const count = response.write.bind(response);
+    response.write = (chunk, ...rest) => { bytesSent += chunk.length; return count(chunk, ...rest); };
+    if (fault && fault.file === file && pending.delete(faulty[1])) {
+      fault.answer(response, body);
+      return;
+    }
+    const tag = `"${createHash('sha1').update(body).digest('hex')}"`;
+    const headers = { 'Content-Type': ContentTypes[extname(file)] || 'application/octet-stream', ETag: tag };
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    response.writeHead(200, { ...headers, 'Content-Length': body.length });
+    response.write(body);
+    response.end();
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  await new Promise((listening) => server.listen(port, '127.0.0.1', listening));
+  const { port: bound } = server.address();
+  return {
+    address: `http://127.0.0.1:${bound}/`,
+    port: bound,
+    bytesSent: () => bytesSent,
+    // Every connection ends, a stalled answer's too: the host is gone, as when a network goes.
+    close: () => new Promise((closed) => {
+      server.close(closed);
+      for (const socket of sockets) socket.destroy();
+    }),
+  };
+}
