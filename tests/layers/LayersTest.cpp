@@ -114,7 +114,7 @@ TEST(Layers, RulesTellAllowedIncludesFromForbiddenOnes) {
       {"tests", "#include <SDL.h>\n", false},
       {"app", "#include \"platform/files/Files.h\"\n", false},
       {"tools", "#include \"platform/PlatformControl.h\"\n", true},
-      {"tools", "#include \"platform/Running.h\"\n", false},
+      {"tools", "#include \"platform/RunningPlatform.h\"\n", false},
       {"fuzz", "#include \"platform/files/Files.h\"\n", true},
       {"fuzz", "#include <SDL_mixer.h>\n", false},
       {"platform/files", "#include \"platform/window/Window.h\"\n", false},

@@ -9,7 +9,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
-#include "platform/Running.h"
+#include "platform/RunningPlatform.h"
 
 namespace {
 
