@@ -271,6 +271,10 @@ int PrepareSceneFiles(std::span<const SceneFilesToPrepare> scenes) {
                                file.cellHeight));
     }
     for (const char* sound : scene.sounds) note(PrepareSoundFile(sound));
+    for (const SurfaceSize& surface : scene.surfaces) {
+      RunningPlatform* running = Running();
+      note(running == nullptr ? -1 : running->pictures.PrepareSurface(surface.width, surface.height));
+    }
   }
   return status;
 }

@@ -123,15 +123,21 @@ struct CellsFile {
   int cellWidth;
   int cellHeight;
 };
-// The files one scene loads.
+// A draw surface a scene makes, by its size.
+struct SurfaceSize {
+  int width;
+  int height;
+};
+// The files one scene loads, and the surfaces it makes.
 struct SceneFilesToPrepare {
   std::span<const PictureFile> pictures;
   std::span<const CellsFile> cells;
   std::span<const char* const> sounds;
+  std::span<const SurfaceSize> surfaces = {};
 };
 // Has every file of the scenes, scene by scene in order, decoded ahead and readied over the next
-// frames (or, without decoding ahead, decoded when first loaded), so that entering a scene waits
-// for nothing. 0, or -1 when any could not be prepared (missing, still being written, or a sound
+// frames (or, without decoding ahead, decoded when first loaded), and each surface made ahead, so
+// that entering a scene waits for nothing. 0, or -1 when any could not be prepared (missing, still being written, or a sound
 // without a sound device).
 int PrepareSceneFiles(std::span<const SceneFilesToPrepare> scenes);
 

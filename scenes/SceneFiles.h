@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/Platform.h"
+#include "scenes/StageLayout.h"
 
 namespace title_files {
 inline constexpr PictureFile Title{"./Graph/title.png", 960, 540};
@@ -32,8 +33,10 @@ inline constexpr std::array Pictures{Backdrop, Enemy,          Gameover,  Submar
                                      Rock,     GooglePlayCard, ItuneCard, Orb};
 inline constexpr std::array Cells{Diver, Bubble, Squid, Octopus};
 inline constexpr std::array Sounds{Music};
+// The stage the dive draws its backdrop and rocks into.
+inline constexpr std::array Surfaces{SurfaceSize{stage_layout::Width, stage_layout::Height}};
 
-inline constexpr SceneFilesToPrepare ToPrepare{Pictures, Cells, Sounds};
+inline constexpr SceneFilesToPrepare ToPrepare{Pictures, Cells, Sounds, Surfaces};
 }  // namespace dive_files
 
 namespace gacha_files {

@@ -356,16 +356,15 @@ class LoadedFiles {
     return 0;
   }
 
-  // After each present: makes and keeps every prepared file whose decoding is done.
+  // After each present: makes and keeps the first prepared file whose decoding is done. One a
+  // present: making every decoded file's textures in one frame held the title for 90 ms.
   void Advance() {
-    for (auto each = prepared.begin(); each != prepared.end();) {
-      if (!IsDone(decodings.at(each->file))) {
-        ++each;
-        continue;
-      }
-      MakePrepared(*each);
-      each = ForgetPrepared(each);
-    }
+    const auto decoded = std::find_if(prepared.begin(), prepared.end(), [this](const Prepared& each) {
+      return IsDone(decodings.at(each.file));
+    });
+    if (decoded == prepared.end()) return;
+    MakePrepared(*decoded);
+    ForgetPrepared(decoded);
   }
   bool Ready() const { return prepared.empty(); }
   void KeepWithinBudget() { kept.KeepWithinBudget(); }  // after a handle was released

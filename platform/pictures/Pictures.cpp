@@ -1,4 +1,5 @@
 // Pictures and draw surfaces by handle: loading, preparing, making, releasing, reading back.
+#include <algorithm>
 #include <utility>
 
 #include "platform/pictures/Pictures.h"
@@ -9,6 +10,7 @@ namespace {
 // Pictures the game no longer names stay made up to this many bytes of pixels: the game's own
 // files take about 31 MB, so every scene's pictures stay while a stray file cannot pile up.
 constexpr std::size_t KeptPictureBytes = 64u << 20;
+constexpr std::size_t MostSpareSurfaces = 2;  // the stage and one more
 
 }  // namespace
 
@@ -43,32 +45,68 @@ int Pictures::Prepare(const char* path, const Cut& cut, int width, int height) {
   return files.Prepare(path, cut, wrongSize);
 }
 
-int Pictures::MakeSurface(int width, int height, bool withAlpha) {
+std::shared_ptr<Picture> Pictures::NewSurface(int width, int height, Uint32 format) const {
   auto surface = std::make_shared<Picture>();
   surface->width = width;
   surface->height = height;
   surface->drawSurface = true;
-  surface->format = window.SurfaceFormat(withAlpha);
+  surface->format = format;
   for (const SDL_Rect& area : SplitIntoTiles(width, height, window.TextureLimit())) {
-    TextureOwner texture(SDL_CreateTexture(window.Renderer(), surface->format,
-                                           SDL_TEXTUREACCESS_TARGET, area.w, area.h));
-    if (!texture) return -1;
+    TextureOwner texture(SDL_CreateTexture(window.Renderer(), format, SDL_TEXTUREACCESS_TARGET,
+                                           area.w, area.h));
+    if (!texture) return nullptr;
     surface->tiles.push_back({std::move(texture), area});
   }
-  const int handle = Add(std::move(surface));
-  const int previous = target;
-  target = handle;
-  const std::optional<SDL_Rect> previousArea = std::exchange(drawArea, std::nullopt);
-  Clear();  // a new texture's pixels are whatever its memory held
-  target = previous;
-  drawArea = previousArea;
-  return handle;
+  return surface;
+}
+
+void Pictures::ClearSurface(const Picture& surface) {
+  SDL_Renderer* renderer = window.Renderer();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  for (const Tile& tile : surface.tiles) {
+    BindTarget(tile.texture.get());
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+  }
+}
+
+int Pictures::MakeSurface(int width, int height, bool withAlpha) {
+  const Uint32 format = window.SurfaceFormat(withAlpha);
+  const std::size_t tiles = SplitIntoTiles(width, height, window.TextureLimit()).size();
+  const auto spare = std::find_if(spareSurfaces.begin(), spareSurfaces.end(), [&](const auto& each) {
+    return each->width == width && each->height == height && each->format == format &&
+           each->tiles.size() == tiles;
+  });
+  std::shared_ptr<Picture> surface;
+  if (spare != spareSurfaces.end()) {
+    surface = *spare;
+    spareSurfaces.erase(spare);
+  } else {
+    surface = NewSurface(width, height, format);
+    if (!surface) return -1;
+  }
+  ClearSurface(*surface);  // a new texture's pixels are whatever its memory held
+  return Add(std::move(surface));
+}
+
+int Pictures::PrepareSurface(int width, int height) {
+  if (width <= 0 || height <= 0) return -1;
+  std::shared_ptr<Picture> surface = NewSurface(width, height, window.SurfaceFormat(false));
+  if (!surface) return -1;
+  ClearSurface(*surface);  // faulted in now, while the title shows
+  spareSurfaces.insert(spareSurfaces.begin(), std::move(surface));
+  if (spareSurfaces.size() > MostSpareSurfaces) spareSurfaces.pop_back();
+  return 0;
 }
 
 int Pictures::Release(int handle) {
   const auto found = handles.find(handle);
   if (found == handles.end()) return -1;
   if (handle == target) SetTarget(BackBuffer);  // a released target gives way to the back buffer
+  if (found->second->drawSurface) {
+    spareSurfaces.insert(spareSurfaces.begin(), found->second);
+    if (spareSurfaces.size() > MostSpareSurfaces) spareSurfaces.pop_back();
+  }
   handles.erase(found);
   files.KeepWithinBudget();  // a picture no handle names may go now
   return 0;

@@ -79,7 +79,8 @@ class Pictures {
   bool PreparedReady() const { return files.Ready(); }
   int Decodes() const { return files.Decodes(); }
 
-  int MakeSurface(int width, int height, bool withAlpha);
+  int MakeSurface(int width, int height, bool withAlpha);  // black
+  int PrepareSurface(int width, int height);  // one made ahead, for a later MakeSurface of the size
   int Release(int handle);
   const Picture* Find(int handle) const;
   int Count() const { return static_cast<int>(handles.size()); }
@@ -100,12 +101,18 @@ class Pictures {
  private:
   int Add(std::shared_ptr<Picture> picture);
   void BindTarget(SDL_Texture* texture) const;
+  std::shared_ptr<Picture> NewSurface(int width, int height, Uint32 format) const;
+  void ClearSurface(const Picture& surface);
 
   Window& window;
   Files& handleCount;
   std::unordered_map<int, std::shared_ptr<Picture>> handles;
   int target = BackBuffer;            // BackBuffer or a surface's handle
   std::optional<SDL_Rect> drawArea;  // where drawing may reach in the target; none: everywhere
+  // Surfaces released or made ahead, kept for the next one of their size: a new 9600 x 540
+  // texture is fresh memory the software renderer faults in page by page (70 ms as the dive
+  // starts), where clearing a kept one takes a few.
+  std::vector<std::shared_ptr<Picture>> spareSurfaces;
   LoadedFiles<PictureFileTraits> files;
 };
 

@@ -125,7 +125,11 @@ TEST_F(Pictures, OpaquePictureTurnedLeavesNoDarkEdge) {
   }
 }
 
-TEST_F(Pictures, ASurfaceMadeAfterAnotherWasReleasedStartsBlack) {
+TEST_F(Pictures, ASurfaceMadeAfterAnotherWasReleasedOrPreparedStartsBlack) {
+  constexpr SurfaceSize Made[] = {{40, 30}};
+  const SceneFilesToPrepare scene{{}, {}, {}, Made};
+  ASSERT_EQ(PrepareSceneFiles({&scene, 1}), 0);
+  EXPECT_EQ(platform_control::CountHeldPictures(), 0) << "a prepared surface holds no handle";
   for (int round = 0; round < 3; ++round) {
     const int surface = MakeDrawSurface(40, 30, 0);
     ASSERT_GT(surface, 0);
