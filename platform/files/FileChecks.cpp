@@ -2,6 +2,7 @@
 // size without decoding it, and SDL reads a WAV whose data is cut short without complaint.
 #include "platform/files/Files.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -69,19 +70,13 @@ std::variant<PictureHeader, std::string> BmpHeader(std::span<const std::uint8_t>
   return PictureHeader{PictureKind::Bmp, width, height < 0 ? -static_cast<long long>(height) : height};
 }
 
-struct WaveFormat {
-  std::uint32_t channels = 0;
-  std::uint32_t rate = 0;
-  std::uint32_t bits = 0;
-};
-
 // Bytes of 44.1 kHz 16-bit stereo that the sound data becomes.
-long double PlaybackBytes(std::uint64_t dataBytes, const WaveFormat& format) {
+long double PlaybackBytes(std::uint64_t dataBytes, const WaveData& format) {
   const long double frames = static_cast<long double>(dataBytes) * 8 / (format.channels * format.bits);
   return frames * PlaybackBytesPerSecond / format.rate;
 }
 
-std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveFormat& format) {
+std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveData& format) {
   if (format.channels == 0 || format.rate == 0 || format.bits == 0) {
     return "its format states no channels, rate or sample width";
   }
@@ -121,24 +116,43 @@ std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::
   return header;
 }
 
-std::string CheckWave(std::span<const std::uint8_t> bytes) {
-  if (!StartsWith(bytes, 0, "RIFF") || !StartsWith(bytes, 8, "WAVE")) return "not a WAV file";
-  std::optional<WaveFormat> format;
-  std::size_t offset = 12;
-  while (offset + 8 <= bytes.size()) {
-    const std::uint64_t claimed = LittleEndian32(bytes.data() + offset + 4);
-    const std::uint64_t held = bytes.size() - offset - 8;
-    if (StartsWith(bytes, offset, "fmt ") && claimed >= 16 && held >= 16) {
-      const std::uint8_t* fields = bytes.data() + offset + 8;
-      format = WaveFormat{LittleEndian16(fields + 2), LittleEndian32(fields + 4),
-                          LittleEndian16(fields + 14)};
-    }
-    if (StartsWith(bytes, offset, "data")) {
-      return format ? CheckWaveData(claimed, held, *format) : "its sound data comes before its format";
+std::variant<WaveData, std::string> ReadWaveHeaders(std::uint64_t size, const ReadAt& read) {
+  std::array<std::uint8_t, 16> header{};
+  const std::span<std::uint8_t> riff(header.data(), 12);
+  if (!read(0, riff) || !StartsWith(riff, 0, "RIFF") || !StartsWith(riff, 8, "WAVE")) {
+    return "not a WAV file";
+  }
+  std::optional<WaveData> format;
+  std::uint64_t offset = 12;
+  const std::span<std::uint8_t> chunk(header.data(), 8);
+  while (offset + 8 <= size && read(offset, chunk)) {
+    const std::uint64_t claimed = LittleEndian32(header.data() + 4);
+    const std::uint64_t held = size - offset - 8;
+    if (StartsWith(chunk, 0, "fmt ") && claimed >= 16 && held >= 16) {
+      if (!read(offset + 8, header)) break;
+      format = WaveData{LittleEndian16(header.data()), LittleEndian16(header.data() + 2),
+                        LittleEndian32(header.data() + 4), LittleEndian16(header.data() + 14)};
+    } else if (StartsWith(chunk, 0, "data")) {
+      if (!format) return "its sound data comes before its format";
+      if (std::string problem = CheckWaveData(claimed, held, *format); !problem.empty()) return problem;
+      format->offset = offset + 8;
+      format->bytes = claimed;
+      return *format;
     }
     offset += 8 + claimed + (claimed & 1);  // chunks are padded to an even length
   }
   return "no sound data";
+}
+
+std::string CheckWave(std::span<const std::uint8_t> bytes) {
+  const auto readBytes = [bytes](std::uint64_t offset, std::span<std::uint8_t> into) {
+    if (offset + into.size() > bytes.size()) return false;
+    std::memcpy(into.data(), bytes.data() + offset, into.size());
+    return true;
+  };
+  const auto wave = ReadWaveHeaders(bytes.size(), readBytes);
+  const auto* problem = std::get_if<std::string>(&wave);
+  return problem == nullptr ? std::string() : *problem;
 }
 
 }  // namespace platform_internal

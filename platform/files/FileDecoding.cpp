@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <variant>
 
@@ -235,6 +236,20 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t 
     return {};
   }
   return bytes;
+}
+
+std::variant<WaveData, std::string> ReadWaveFileHeaders(const std::string& path) {
+  std::string problem;
+  const FileOwner file = OpenRegularFile(path, problem);
+  if (!file) return problem;
+  struct stat status {};
+  fstat(fileno(file.get()), &status);
+  return ReadWaveHeaders(static_cast<std::uint64_t>(status.st_size),
+                         [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
+                           return offset <= LONG_MAX &&
+                                  std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
+                                  std::fread(into.data(), 1, into.size(), file.get()) == into.size();
+                         });
 }
 
 }  // namespace platform_internal

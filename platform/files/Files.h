@@ -150,8 +150,22 @@ struct PictureHeader {
 };
 // The kind and size a PNG or BMP file states in its header, or why it cannot be used.
 std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::uint8_t> bytes);
-// Why a WAV file cannot be used (not RIFF WAVE, no usable format, no sound data, data cut short,
-// or longer than the game could ever play), or empty when its chunks hold what they claim.
+// A WAV's sound data as its chunk headers state it: how its samples are stored, and where.
+struct WaveData {
+  std::uint32_t encoding = 0;  // 1: integer PCM
+  std::uint32_t channels = 0;
+  std::uint32_t rate = 0;
+  std::uint32_t bits = 0;
+  std::uint64_t offset = 0;  // of the first sample, from the start of the file
+  std::uint64_t bytes = 0;
+};
+// Reads into.size() bytes at offset of a file or its bytes; false when it holds fewer.
+using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> into)>;
+// The sound data of a WAV of size bytes, read through read a chunk header at a time, or why it
+// cannot be used (not RIFF WAVE, no usable format, no sound data, data cut short, or longer than
+// the game could ever play).
+std::variant<WaveData, std::string> ReadWaveHeaders(std::uint64_t size, const ReadAt& read);
+// Why a WAV file cannot be used, or empty when its chunks hold what they claim.
 std::string CheckWave(std::span<const std::uint8_t> bytes);
 
 struct DecodedPicture {
@@ -183,6 +197,8 @@ FileOwner OpenRegularFile(const std::string& path, std::string& problem);
 // The whole file, or empty with the reason in problem; a file larger than limit is refused unread.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t limit,
                                         std::string& problem);
+// The sound data of a WAV file read from its chunk headers alone, its samples left unread.
+std::variant<WaveData, std::string> ReadWaveFileHeaders(const std::string& path);
 
 // ---- Decoding ahead -------------------------------------------------------------------------
 // One background thread on which files are decoded ahead. Built with GACHADIVE_NO_THREADS (a

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <variant>
 
 namespace platform_internal {
 namespace {
@@ -14,9 +15,12 @@ constexpr int MaxOverlappingPlays = 16;
 // Long enough not to click even though the mixer steps the volume once a chunk (23 ms), short
 // enough to feel at once.
 constexpr int FadeMilliseconds = 50;
-// Samples no handle names stay decoded up to this many bytes: the game's music takes about
-// 26 MB, so every scene's sounds stay while a stray file cannot pile up.
+// Samples no handle names stay decoded up to this many bytes: the game's effects take under
+// 3 MB, so they all stay while a stray file cannot pile up.
 constexpr std::size_t KeptSoundBytes = 64u << 20;
+// A WAV whose sound lasts longer than this is streamed from its file: the music (about 50 s, 9 MB
+// a piece held decoded), never an effect (4 s at most).
+constexpr double StreamedSeconds = 10;
 // Every play's share of full scale. The music peaks under -1 dBFS and an effect under -3 dBFS,
 // 0.89 and 0.70 of full scale: at 80 of 128 an effect over the music sums to at most 0.997, so
 // the mixer never has to cut the sum off.
@@ -81,19 +85,36 @@ void FadeOutPlays(int first, int count) {
   });
 }
 
-}  // namespace
-
-SoundFileTraits::Decoded SoundFileTraits::Decode(const std::string& path) {
-  auto decoded = std::make_shared<DecodedSound>();
-  // The format chunk and a little more beside the largest sound data the game accepts.
-  const std::uintmax_t limit = MaxSoundDataBytes + 4096;
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, limit, decoded->problem);
-  if (decoded->problem.empty()) *decoded = DecodeSound(bytes);
-  return decoded;
+// 16-bit PCM in one or two channels, which SDL converts to any device's format as it streams.
+bool StreamedFromFile(const WaveData& wave) {
+  if (wave.encoding != 1 || wave.bits != 16 || (wave.channels != 1 && wave.channels != 2)) return false;
+  const std::uint64_t frames = wave.bytes / (std::uint64_t{wave.channels} * 2);
+  return static_cast<double>(frames) / wave.rate > StreamedSeconds;
 }
 
-std::string SoundFileTraits::Make(const DecodedSound& decoded, const Variant&, Made& made) {
-  made = decoded.chunk;
+}  // namespace
+
+// A long WAV is only found and checked here; anything else, or a file whose headers are wrong, is
+// read whole and decoded, which names what is wrong with it.
+SoundFileTraits::Decoded SoundFileTraits::Decode(const std::string& path) {
+  auto source = std::make_shared<SoundSource>();
+  const auto headers = ReadWaveFileHeaders(path);
+  if (const auto* wave = std::get_if<WaveData>(&headers); wave != nullptr && StreamedFromFile(*wave)) {
+    source->streamed = StreamedWave{path, *wave};
+    return source;
+  }
+  // The format chunk and a little more beside the largest sound data the game accepts.
+  const std::uintmax_t limit = MaxSoundDataBytes + 4096;
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, limit, source->problem);
+  if (!source->problem.empty()) return source;
+  DecodedSound decoded = DecodeSound(bytes);
+  source->whole = std::move(decoded.chunk);
+  source->problem = std::move(decoded.problem);
+  return source;
+}
+
+std::string SoundFileTraits::Make(const SoundSource& decoded, const Variant&, Made& made) {
+  made = std::make_shared<const SoundSource>(decoded);
   return {};
 }
 
@@ -111,6 +132,7 @@ Sound::Sound(const SoundSettings& settings, Files& files)
     return;
   }
   Mix_AllocateChannels(0);
+  streams.emplace();
   ApplyVolume();
 }
 
@@ -165,9 +187,9 @@ void Sound::ApplyVolume() {
 int Sound::Load(const char* path, int overlappingPlays) {
   if (!device.open || overlappingPlays < 1 || overlappingPlays > MaxOverlappingPlays) return -1;
   FreeSilentReleasedSounds();
-  std::shared_ptr<Mix_Chunk> chunk = files.Load(SoundFilePath(path).c_str(), {});
-  if (!chunk) return -1;
-  const Loaded sound{std::move(chunk), TakeChannels(overlappingPlays), overlappingPlays, 0, false, path};
+  std::shared_ptr<const SoundSource> source = files.Load(SoundFilePath(path).c_str(), {});
+  if (!source) return -1;
+  const Loaded sound{std::move(source), TakeChannels(overlappingPlays), overlappingPlays, 0, false, path};
   const int handle = handleCount.NewHandle();
   Mix_GroupChannels(sound.firstChannel, sound.firstChannel + overlappingPlays - 1, handle);
   sounds.emplace(handle, sound);
@@ -189,11 +211,18 @@ int Sound::Play(int handle, int playType) {
     channel = Mix_GroupOldest(handle);
     Mix_HaltChannel(channel);
   }
-  const int started = playType == 3 ? Mix_FadeInChannel(channel, sound.chunk.get(), -1, FadeMilliseconds)
-                                    : Mix_PlayChannel(channel, sound.chunk.get(), 0);
+  const bool looping = playType == 3;
+  const SoundSource& source = *sound.source;
+  int started = -1;
+  if (source.streamed) {
+    started = streams->Play(channel, *source.streamed, looping, FadeMilliseconds);
+  } else {
+    started = looping ? Mix_FadeInChannel(channel, source.whole.get(), -1, FadeMilliseconds)
+                      : Mix_PlayChannel(channel, source.whole.get(), 0);
+  }
   if (started == -1) return -1;
   sound.starts += 1;
-  sound.lastStartLoops = playType == 3;
+  sound.lastStartLoops = looping;
   if (playType == 0) {
     while (Mix_Playing(channel) != 0) SDL_Delay(5);
   }

@@ -4,12 +4,16 @@
 // A looped play fades in, and a stop or a release fades out instead of cutting, so that music
 // neither starts nor ends with a click; a released sound keeps its chunk and channels until its
 // fade is over.
+// A short sound is decoded whole and kept; a long WAV (the music) is streamed from its file by
+// each play through the same channels (WaveStreams), so fades, volume, the pause, the mute and
+// the window's hold reach it the same way.
 #pragma once
 
 #include <SDL_mixer.h>
 
 #include <compare>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,16 +22,53 @@
 
 namespace platform_internal {
 
-// Sound files as the one loading path takes them (files/Files.h): a sound is the whole file.
+// A long WAV, played from its file: where the data lookup found it, and where its samples lie.
+struct StreamedWave {
+  std::string path;
+  WaveData data;
+};
+
+// What a sound file gives the handles that play it: a short sound's samples, decoded whole and
+// shared, or a long WAV's place in its file, read as each play goes.
+struct SoundSource {
+  std::shared_ptr<Mix_Chunk> whole;
+  std::optional<StreamedWave> streamed;
+  std::string problem;  // why the file cannot be used; neither is there then
+};
+
+// Sound files as the one loading path takes them (files/Files.h). A streamed file counts as one
+// decoding when its headers are read and checked; its samples take none of the kept bytes.
 struct SoundFileTraits {
   struct Variant {
     auto operator<=>(const Variant&) const = default;
   };
-  using Decoded = std::shared_ptr<const DecodedSound>;
-  using Made = std::shared_ptr<Mix_Chunk>;
+  using Decoded = std::shared_ptr<const SoundSource>;
+  using Made = std::shared_ptr<const SoundSource>;
   static Decoded Decode(const std::string& path);
-  static std::string Make(const DecodedSound& decoded, const Variant&, Made& made);
-  static std::size_t Bytes(const Made& chunk) { return chunk->alen; }
+  static std::string Make(const SoundSource& decoded, const Variant&, Made& made);
+  static std::size_t Bytes(const Made& source) { return source->whole ? source->whole->alen : 0; }
+};
+
+// Plays of long WAVs through the mixer's own channels. SDL_mixer streams only its one music
+// channel, with a volume of its own and no way to overlap a fading piece with the next; here the
+// channel loops a block of silence, and an effect on the channel puts the file's samples, read
+// and converted as the mixer takes each block, in its place. Fades, volume, the pause and the end
+// of a play are then the channel's own, as for any chunk, and a play holds a few kilobytes.
+class WaveStreams {
+ public:
+  WaveStreams();  // for the open device
+  WaveStreams(const WaveStreams&) = delete;
+  WaveStreams& operator=(const WaveStreams&) = delete;
+  // Starts the wave on an idle channel, as Mix_PlayChannel or (looping) Mix_FadeInChannel would
+  // start a chunk: the channel, or -1 when the file cannot be opened or the play not started.
+  int Play(int channel, const StreamedWave& wave, bool looping, int fadeMilliseconds);
+
+ private:
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  std::vector<Uint8> silence;
+  Mix_Chunk block{};  // over silence, played by every streamed play
 };
 
 struct SoundSettings {
@@ -65,7 +106,7 @@ class Sound {
 
  private:
   struct Loaded {
-    std::shared_ptr<Mix_Chunk> chunk;
+    std::shared_ptr<const SoundSource> source;
     int firstChannel = 0;
     int channelCount = 0;
     int starts = 0;  // plays started since it was loaded
@@ -89,6 +130,7 @@ class Sound {
   void ApplyVolume();
 
   Device device;
+  std::optional<WaveStreams> streams;  // while the device is open
   int channelsAllocated = 0;
   std::vector<ChannelBlock> freeBlocks;  // channels of released sounds, to be used again
   bool heldByWindow = false;

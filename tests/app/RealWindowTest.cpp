@@ -461,7 +461,7 @@ class RealWindowMusic : public ::testing::Test {
  protected:
   void SetUp() override {
     folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
-    folder.WriteWav("music/title.wav", 3.0);
+    folder.WriteWav("music/title.wav", 11.0);  // long, as the game's music: streamed from its file
     std::filesystem::copy_file(std::string(GACHADIVE_BUILD) + "/Graph/pause.png",
                                folder.File("Graph/pause.png"));  // the pause's own picture
     GameLaunch launch;

@@ -124,6 +124,12 @@ const std::vector<BadFile> Cases = {
        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
        return file;
      }, "cut short: its sound data claims 88200 bytes"},
+    // Long enough to be streamed, it is still checked whole before any play reads it.
+    {"truncated-music.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
+       const std::string file = folder.WriteWav(name, 10.5);
+       std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+       return file;
+     }, "cut short: its sound data claims 1852200 bytes"},
     {"four-gigabytes.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
        std::vector<std::uint8_t> bytes = ReadBytes(folder.WriteWav(name, 0.01));
        PutLittleEndian(bytes, 4, 0xFFFFFFFFu);

@@ -70,6 +70,35 @@ std::string TestFolder::WriteWav(const std::string& name, double seconds) const 
   return file;
 }
 
+std::string TestFolder::WriteWavSamples(const std::string& name, int channels, int rate,
+                                        const std::vector<std::int16_t>& samples) const {
+  const std::string note("IART\3\0\0\0abc", 11);  // a LIST chunk's text, odd: one byte of padding
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  const std::string file = File(name);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write("RIFF", 4);
+  const std::size_t listBytes = 8 + 4 + note.size() + 1;
+  WriteLittleEndian(out, static_cast<std::uint32_t>(4 + 24 + listBytes + 8 + dataBytes), 4);
+  out.write("WAVEfmt ", 8);
+  WriteLittleEndian(out, 16, 4);
+  WriteLittleEndian(out, 1, 2);  // PCM
+  WriteLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
+  WriteLittleEndian(out, static_cast<std::uint32_t>(rate), 4);
+  WriteLittleEndian(out, static_cast<std::uint32_t>(rate * channels * 2), 4);
+  WriteLittleEndian(out, static_cast<std::uint32_t>(channels * 2), 2);
+  WriteLittleEndian(out, 16, 2);
+  out.write("LIST", 4);
+  WriteLittleEndian(out, static_cast<std::uint32_t>(4 + note.size()), 4);
+  out.write("INFO", 4);
+  out.write(note.data(), static_cast<std::streamsize>(note.size()));
+  out.put(0);
+  out.write("data", 4);
+  WriteLittleEndian(out, dataBytes, 4);
+  for (std::int16_t sample : samples) WriteLittleEndian(out, static_cast<std::uint16_t>(sample), 2);
+  return file;
+}
+
 std::vector<Rgba> Filled(int width, int height, Rgba colour) {
   return std::vector<Rgba>(static_cast<std::size_t>(width) * height, colour);
 }

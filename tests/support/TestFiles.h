@@ -27,6 +27,10 @@ class TestFolder {
                        const std::vector<Rgba>& pixels) const;
   // A 16-bit stereo WAV of a quiet tone.
   std::string WriteWav(const std::string& name, double seconds) const;
+  // A 16-bit WAV of these samples (channels interleaved), with a chunk of odd length between its
+  // format and its data, as some tools leave one: the samples begin past byte 44.
+  std::string WriteWavSamples(const std::string& name, int channels, int rate,
+                              const std::vector<std::int16_t>& samples) const;
 
  private:
   std::filesystem::path path;

@@ -1,0 +1,134 @@
+// Long WAVs played from their files through a mixer channel (WaveStreams in Sound.h). Each play
+// reads its own open file and converts it a block at a time on the mixer's thread, as SDL_mixer
+// reads its own music there.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+
+#include "platform/sound/Sound.h"
+
+namespace platform_internal {
+namespace {
+
+// The silent block a streamed play loops, in device frames: a play started once ends within this
+// of its sound's end (23 ms at 44.1 kHz).
+constexpr int BlockFrames = 1024;
+constexpr std::size_t ReadBytes = 4096;  // of the file at a time: whole frames of 16-bit PCM
+
+using ConverterOwner = Owned<SDL_AudioStream, SDL_FreeAudioStream>;
+
+// One play of a long WAV. The effect on its channel owns it from the play's start until the
+// channel lets the effect go: at the play's end, a halt, or a finished fade-out.
+class WavePlay {
+ public:
+  WavePlay(FileOwner file, ConverterOwner converter, const WaveData& data, bool looping)
+      : file(std::move(file)),
+        converter(std::move(converter)),
+        start(data.offset),
+        frameBytes(data.channels * 2),
+        length(data.bytes / frameBytes * frameBytes),
+        left(length),
+        looping(looping) {}
+
+  // The block the mixer is about to mix becomes the sound's next samples, silence after its end.
+  void Fill(Uint8* block, int bytes) {
+    int filled = 0;
+    while (filled < bytes) {
+      const int got = SDL_AudioStreamGet(converter.get(), block + filled, bytes - filled);
+      if (got > 0) {
+        filled += got;
+      } else if (got < 0 || !Feed()) {
+        break;
+      }
+    }
+    std::fill(block + filled, block + bytes, Uint8{0});  // the device's samples are signed
+  }
+
+ private:
+  // Hands the converter the next samples of the file; false once there are none left to give.
+  bool Feed() {
+    if (left == 0 && looping) {
+      // Back to the first sample, the converter running on across the wrap: the loop has no seam.
+      if (std::fseek(file.get(), static_cast<long>(start), SEEK_SET) == 0) {
+        left = length;
+      } else {
+        looping = false;
+      }
+    }
+    if (left == 0) {
+      if (flushed) return false;
+      flushed = true;
+      return SDL_AudioStreamFlush(converter.get()) == 0;
+    }
+    std::array<Uint8, ReadBytes> samples{};
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, samples.size()));
+    const std::size_t read = std::fread(samples.data(), 1, wanted, file.get()) / frameBytes * frameBytes;
+    if (read == 0) {
+      // The file was cut short after it was checked: its sound ends here.
+      left = 0;
+      looping = false;
+      return true;
+    }
+    left -= read;
+    return SDL_AudioStreamPut(converter.get(), samples.data(), static_cast<int>(read)) == 0;
+  }
+
+  FileOwner file;
+  ConverterOwner converter;
+  std::uint64_t start;
+  std::uint32_t frameBytes;
+  std::uint64_t length;  // whole frames of sound data
+  std::uint64_t left;    // of this pass
+  bool looping;
+  bool flushed = false;
+};
+
+void FillWithWave(int /*channel*/, void* block, int bytes, void* play) {
+  static_cast<WavePlay*>(play)->Fill(static_cast<Uint8*>(block), bytes);
+}
+
+void EndWavePlay(int /*channel*/, void* play) { delete static_cast<WavePlay*>(play); }
+
+}  // namespace
+
+WaveStreams::WaveStreams() {
+  Mix_QuerySpec(&rate, &format, &channels);
+  silence.assign(static_cast<std::size_t>(BlockFrames) * SDL_AUDIO_BITSIZE(format) / 8 * channels, 0);
+  block.abuf = silence.data();
+  block.alen = static_cast<Uint32>(silence.size());
+  block.volume = MIX_MAX_VOLUME;
+}
+
+int WaveStreams::Play(int channel, const StreamedWave& wave, bool looping, int fadeMilliseconds) {
+  const WaveData& data = wave.data;
+  std::string problem;
+  FileOwner file = OpenRegularFile(wave.path, problem);
+  if (!file || data.offset > LONG_MAX ||
+      std::fseek(file.get(), static_cast<long>(data.offset), SEEK_SET) != 0) {
+    return -1;
+  }
+  ConverterOwner converter(SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(data.channels),
+                                              static_cast<int>(data.rate), format,
+                                              static_cast<Uint8>(channels), rate));
+  if (!converter) return -1;
+  auto play = std::make_unique<WavePlay>(std::move(file), std::move(converter), data, looping);
+  // Set while the channel is idle, which the mixer leaves alone, so it never mixes the silence.
+  if (Mix_RegisterEffect(channel, FillWithWave, EndWavePlay, play.get()) == 0) return -1;
+  static_cast<void>(play.release());  // the effect's now
+  int started = -1;
+  if (looping) {
+    started = Mix_FadeInChannel(channel, &block, -1, fadeMilliseconds);
+  } else {
+    // Blocks enough for the whole sound at the device's rate.
+    const std::uint64_t frames = data.bytes / (std::uint64_t{data.channels} * 2);
+    const std::uint64_t deviceFrames =
+        (frames * static_cast<std::uint64_t>(rate) + data.rate - 1) / data.rate;
+    const auto blocks = static_cast<int>((deviceFrames + BlockFrames - 1) / BlockFrames);
+    started = Mix_PlayChannel(channel, &block, blocks - 1);
+  }
+  if (started == -1) Mix_UnregisterEffect(channel, FillWithWave);  // which frees the play
+  return started;
+}
+
+}  // namespace platform_internal
