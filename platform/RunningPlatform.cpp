@@ -66,7 +66,6 @@ int StartPlatform() {
   auto files = std::make_unique<platform_internal::Files>(platform.files);
   std::unique_ptr<platform_internal::Window> window = platform_internal::Window::Open(platform.window);
   if (!window) {
-    window.reset();
     files.reset();
     SDL_Quit();
     return -1;
