@@ -24,7 +24,10 @@ struct Platform {
   std::unique_ptr<RunningPlatform> running;
 };
 
-Platform platform;
+// Never destroyed: the orderly end is EndPlatform. When a library ends the process itself (Xlib
+// calls exit() once its X server is gone), tearing the window down at exit would wait forever
+// for a server that no longer answers.
+Platform& platform = *new Platform;
 
 void HandleEvent(RunningPlatform& running, const SDL_Event& event) {
   const bool altHeld = running.input.KeyHeld(scan_code::LeftAlt) || running.input.KeyHeld(scan_code::RightAlt);

@@ -73,6 +73,21 @@ TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
   EXPECT_EQ(*exitCode, 0);
 }
 
+// Xlib ends the process when its server goes; the game must not then hang tearing down a window
+// on a connection that no longer answers.
+TEST(RealWindow, EndsWhenItsXServerGoesAway) {
+  TestFolder folder;
+  folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
+  RealWindowGame game;
+  std::string why;
+  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  game.GrabUntil(TitleShown);
+
+  game.StopXServer();
+  EXPECT_TRUE(game.WaitForExit(60s).has_value()) << "still running a minute after its X server went";
+}
+
 // Window lists and task bars show the game's icon, since the caption stays empty: the window
 // carries the game's own icon picture, pixel for pixel.
 TEST(RealWindow, CarriesTheGameIconBesideAnEmptyCaption) {

@@ -246,6 +246,14 @@ void RealWindowGame::CloseWindow() {
   XSync(display, False);
 }
 
+void RealWindowGame::StopXServer() {
+  XCloseDisplay(display);
+  display = nullptr;
+  kill(server, SIGKILL);
+  waitpid(server, nullptr, 0);
+  server = -1;
+}
+
 std::optional<int> RealWindowGame::WaitForExit(std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {

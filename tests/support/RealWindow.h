@@ -61,6 +61,7 @@ class RealWindowGame {
   void FocusElsewhere();
   void FocusGame();
   void CloseWindow();
+  void StopXServer();  // as when the X server crashes or its session ends under the game
   std::optional<int> WaitForExit(std::chrono::seconds limit);  // exit code, if it ended
 
  private:
