@@ -52,13 +52,18 @@ bool TitleShown(const WindowPicture& p) {
   return p.width == 960 && Count(p, 560, 480, 960, 540, 0xFFFFFF) > 200;
 }
 
-TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
-  TestFolder folder;
+// The game started on a blue title picture, its window shown.
+void StartOnBlueTitle(RealWindowGame& game, TestFolder& folder) {
   folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
-  RealWindowGame game;
   std::string why;
   ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why)) << why;
   ASSERT_TRUE(game.WaitForWindow(20s));
+}
+
+TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
+  TestFolder folder;
+  RealWindowGame game;
+  ASSERT_NO_FATAL_FAILURE(StartOnBlueTitle(game, folder));
 
   const WindowPicture picture = game.GrabUntil(TitleShown);
   ASSERT_EQ(picture.width, 960);
@@ -77,11 +82,8 @@ TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
 // on a connection that no longer answers.
 TEST(RealWindow, EndsWhenItsXServerGoesAway) {
   TestFolder folder;
-  folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
   RealWindowGame game;
-  std::string why;
-  ASSERT_TRUE(game.Start(GACHADIVE_GAME, folder.Path().string(), why)) << why;
-  ASSERT_TRUE(game.WaitForWindow(20s));
+  ASSERT_NO_FATAL_FAILURE(StartOnBlueTitle(game, folder));
   game.GrabUntil(TitleShown);
 
   game.StopXServer();
