@@ -226,8 +226,8 @@ TEST_F(RefusedFiles, EachIsNamedOnceWithItsReasonAndTheGamePlaysOnAsWithoutIt) {
     EXPECT_EQ(Occurrences(faulty.errors, gameName), 1u) << fault.name << ":\n" << faulty.errors;
     const std::string line = "gachadive: cannot use TEST/" + std::string(fault.file) + ": " + fault.reason;
     const auto at = faulty.errors.find(line);
-    ASSERT_NE(at, std::string::npos) << fault.name << ", wanted " << line << "\n" << faulty.errors;
-    EXPECT_TRUE(at == 0 || faulty.errors[at - 1] == '\n') << fault.name << ":\n" << faulty.errors;
+    EXPECT_TRUE(at != std::string::npos && (at == 0 || faulty.errors[at - 1] == '\n'))
+        << fault.name << ", wanted the line " << line << "\n" << faulty.errors;
     // What the dive holds and the title's text are as they are without the file.
     for (const char* counter : {"entry_pictures_held", "entry_sounds_held", "title_text_width"}) {
       ASSERT_TRUE(faulty.counters.contains(counter)) << counter;
