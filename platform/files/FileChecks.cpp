@@ -85,15 +85,17 @@ std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveD
            std::to_string(held);
   }
   if (claimed == 0) return "it holds no sound";
-  if (PlaybackBytes(claimed, format) > MaxSoundDataBytes) {
-    return "its sound lasts far longer than anything the game plays";
+  if (const long double bytes = PlaybackBytes(claimed, format); bytes > MaxSoundDataBytes) {
+    return "its sound lasts " + std::to_string(static_cast<long long>(bytes / PlaybackBytesPerSecond)) +
+           " s, far longer than anything the game plays (" + std::to_string(MaxSoundSeconds) +
+           " s at most)";
   }
   return {};
 }
 
 }  // namespace
 
-std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
+std::variant<PictureHeader, std::string> ReadPictureSize(std::span<const std::uint8_t> bytes) {
   std::variant<PictureHeader, std::string> header;
   if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n")) {
     header = PngHeader(bytes);
@@ -109,9 +111,14 @@ std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::
       return "its header states " + std::to_string(size->width) + " x " +
              std::to_string(size->height) + " pixels, far larger than any picture the game draws";
     }
-    if (size->kind == PictureKind::Png) {
-      if (std::string problem = PngCutShort(bytes); !problem.empty()) return problem;
-    }
+  }
+  return header;
+}
+
+std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
+  auto header = ReadPictureSize(bytes);
+  if (const auto* size = std::get_if<PictureHeader>(&header); size != nullptr && size->kind == PictureKind::Png) {
+    if (std::string problem = PngCutShort(bytes); !problem.empty()) return problem;
   }
   return header;
 }
@@ -120,7 +127,7 @@ std::variant<WaveData, std::string> ReadWaveHeaders(std::uint64_t size, const Re
   std::array<std::uint8_t, 16> header{};
   const std::span<std::uint8_t> riff(header.data(), 12);
   if (!read(0, riff) || !StartsWith(riff, 0, "RIFF") || !StartsWith(riff, 8, "WAVE")) {
-    return "not a WAV file";
+    return NotAWave;
   }
   std::optional<WaveData> format;
   std::uint64_t offset = 12;

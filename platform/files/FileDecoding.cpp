@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -250,6 +251,15 @@ std::variant<WaveData, std::string> ReadWaveFileHeaders(const std::string& path)
                                   std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
                                   std::fread(into.data(), 1, into.size(), file.get()) == into.size();
                          });
+}
+
+std::variant<PictureHeader, std::string> ReadPictureFileSize(const std::string& path) {
+  std::string problem;
+  const FileOwner file = OpenRegularFile(path, problem);
+  if (!file) return problem;
+  std::array<std::uint8_t, PictureSizeBytes> start{};
+  const std::size_t read = std::fread(start.data(), 1, start.size(), file.get());
+  return ReadPictureSize(std::span<const std::uint8_t>(start.data(), read));
 }
 
 }  // namespace platform_internal

@@ -129,6 +129,7 @@ struct GameFile {
   std::string path;                // the file to read; empty when there is none to read
   std::optional<FileStamp> stamp;  // none while it still changes: read afresh and not kept
   std::string problem;             // why there is none: found nowhere, or not a regular file
+  std::string found;  // what stands in its place when there is none to read, to name; else empty
 };
 
 // ---- Checking and decoding ------------------------------------------------------------------
@@ -136,11 +137,13 @@ struct GameFile {
 // before a decoder allocates for it (a 100-byte PNG may claim 20000 x 20000).
 constexpr long long MaxPictureSide = 16384;
 constexpr long long MaxPicturePixels = 16LL * 1024 * 1024;
-// Sounds are held as 44.1 kHz 16-bit stereo. The longest music is about a minute; ten minutes is
-// far beyond it, whether the file holds it as it is played or at a rate or width to be converted
-// (a few bytes of a WAV claiming one sample a second would become megabytes).
+// Sounds are held as 44.1 kHz 16-bit stereo. The longest music lasts 64 s and the longest effect
+// 4 s; three minutes is far beyond them, and keeps what a file may cost to 32 MB decoded, whether
+// it holds its sound as it is played or at a rate or width to be converted (a few bytes of a WAV
+// claiming one sample a second would become megabytes). Ten minutes of every effect held 1.9 GB.
 constexpr long long PlaybackBytesPerSecond = 44100LL * 4;
-constexpr long long MaxSoundDataBytes = 10LL * 60 * PlaybackBytesPerSecond;
+constexpr long long MaxSoundSeconds = 3 * 60;
+constexpr long long MaxSoundDataBytes = MaxSoundSeconds * PlaybackBytesPerSecond;
 
 enum class PictureKind { Png, Bmp };
 struct PictureHeader {
@@ -150,6 +153,9 @@ struct PictureHeader {
 };
 // The kind and size a PNG or BMP file states in its header, or why it cannot be used.
 std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::uint8_t> bytes);
+// The same from the file's first PictureSizeBytes alone, the rest of it unchecked.
+constexpr std::size_t PictureSizeBytes = 26;
+std::variant<PictureHeader, std::string> ReadPictureSize(std::span<const std::uint8_t> bytes);
 // A WAV's sound data as its chunk headers state it: how its samples are stored, and where.
 struct WaveData {
   std::uint32_t encoding = 0;  // 1: integer PCM
@@ -165,6 +171,8 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> 
 // cannot be used (not RIFF WAVE, no usable format, no sound data, data cut short, or longer than
 // the game could ever play).
 std::variant<WaveData, std::string> ReadWaveHeaders(std::uint64_t size, const ReadAt& read);
+// What ReadWaveHeaders says of a file that is not a WAV at all.
+inline constexpr const char* NotAWave = "not a WAV file";
 // Why a WAV file cannot be used, or empty when its chunks hold what they claim.
 std::string CheckWave(std::span<const std::uint8_t> bytes);
 
@@ -197,6 +205,8 @@ FileOwner OpenRegularFile(const std::string& path, std::string& problem);
 // The whole file, or empty with the reason in problem; a file larger than limit is refused unread.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t limit,
                                         std::string& problem);
+// The kind and size a picture file states, read from its first bytes alone.
+std::variant<PictureHeader, std::string> ReadPictureFileSize(const std::string& path);
 // The sound data of a WAV file read from its chunk headers alone, its samples left unread.
 std::variant<WaveData, std::string> ReadWaveFileHeaders(const std::string& path);
 
@@ -332,7 +342,7 @@ class LoadedFiles {
   Made Load(const char* gamePath, const Variant& variant) {
     const GameFile file = files.Find(gamePath);
     if (file.path.empty()) {
-      files.Reports().Unusable(gamePath, file.problem);
+      files.Reports().Unusable(file.found.empty() ? gamePath : file.found, file.problem);
       return {};
     }
     Decoded decoded;

@@ -150,22 +150,27 @@ std::string DataLookup::Find(const char* path) {
   const bool searchable = searchBeyond && !relative.starts_with("/");
   const std::vector<std::string> tryIn = searchable ? Folders() : std::vector<std::string>{""};
   std::string tried;
-  std::optional<std::string> notAFile;  // the first folder, FIFO or device in the file's place
+  // The first thing in the file's place that cannot be read (a folder, FIFO or device, a loop of
+  // links, a folder that may not be searched), and why.
+  std::optional<std::pair<std::string, std::string>> unusable;
   for (const std::string& folder : tryIn) {
     const std::string candidate = folder.empty() ? std::string(path) : folder + std::string(relative);
     std::error_code error;
     const auto status = std::filesystem::status(candidate, error);
     if (std::filesystem::is_regular_file(status)) return candidate;
-    if (std::filesystem::exists(status) && !notAFile) notAFile = candidate;
+    if (!unusable && std::filesystem::exists(status)) unusable.emplace(candidate, "not a regular file");
+    if (!unusable && status.type() == std::filesystem::file_type::none) {
+      unusable.emplace(candidate, error.message());
+    }
     const std::string shown =
         folder.empty() ? std::filesystem::absolute(candidate).lexically_normal().string() : candidate;
     tried += (tried.empty() ? "" : ", ") + shown;
   }
   // Only the game says so: the scripted runner and the tests work in folders that lack files on
   // purpose, and the runner's standard error is for its own errors.
-  if (notAFile) {
-    if (searchBeyond) reports.Unusable(*notAFile, "not a regular file");
-    return *notAFile;
+  if (unusable) {
+    if (searchBeyond) reports.Unusable(unusable->first, unusable->second);
+    return unusable->first;
   }
   if (searchBeyond) reports.Missing(path, tried);
   return path;
@@ -187,9 +192,13 @@ GameFile Files::Find(const char* gamePath) {
   std::string path = lookup.Find(gamePath);
   std::string problem;
   std::optional<FileStamp> stamp = StampOf(path, problem);
-  if (!stamp) return {{}, std::nullopt, problem};
+  if (!stamp) {
+    std::error_code nothingThere;
+    const bool found = std::filesystem::exists(std::filesystem::symlink_status(path, nothingThere));
+    return {{}, std::nullopt, problem, found ? path : std::string()};
+  }
   if (!Settled(*stamp, settleNs)) stamp.reset();
-  return {std::move(path), std::move(stamp), {}};
+  return {std::move(path), std::move(stamp), {}, {}};
 }
 
 }  // namespace platform_internal

@@ -1,5 +1,6 @@
 // Pictures and draw surfaces by handle: loading, preparing, making, releasing, reading back.
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/pictures/Pictures.h"
@@ -11,14 +12,17 @@ namespace {
 // files take about 31 MB, so every scene's pictures stay while a stray file cannot pile up.
 constexpr std::size_t KeptPictureBytes = 64u << 20;
 constexpr std::size_t MostSpareSurfaces = 2;  // the stage and one more
+// Every picture the game ships has exactly the pixels it is drawn with; art made at twice the
+// size each way, for sharper scaling, still serves, and anything beyond it is refused.
+constexpr long long MostPixelsPerDrawnPixel = 4;
 
 }  // namespace
 
 Pictures::Pictures(Window& window, Files& files)
-    : window(window), handleCount(files), files(files, KeptPictureBytes, PictureFileTraits{&window}) {}
+    : window(window), gameFiles(files), files(files, KeptPictureBytes, PictureFileTraits{&window}) {}
 
 int Pictures::Add(std::shared_ptr<Picture> picture) {
-  const int handle = handleCount.NewHandle();
+  const int handle = gameFiles.NewHandle();
   handles.emplace(handle, std::move(picture));
   return handle;
 }
@@ -28,7 +32,33 @@ const Picture* Pictures::Find(int handle) const {
   return found == handles.end() ? nullptr : found->second.get();
 }
 
+std::optional<std::pair<int, int>> Pictures::DrawnSize(const char* path, const Cut& cut) const {
+  if (cut.total > 0) return std::pair{cut.columns * cut.cellWidth, cut.rows * cut.cellHeight};
+  const auto prepared = preparedSizes.find(path);
+  if (prepared == preparedSizes.end()) return std::nullopt;
+  return prepared->second;
+}
+
+bool Pictures::FarLargerThanDrawn(const char* path, const Cut& cut) {
+  const auto drawn = DrawnSize(path, cut);
+  if (!drawn) return false;
+  const GameFile file = gameFiles.Find(path);
+  if (file.path.empty()) return false;  // loading names what is wrong with it
+  const auto header = ReadPictureFileSize(file.path);
+  const auto* size = std::get_if<PictureHeader>(&header);
+  const auto [width, height] = *drawn;
+  if (size == nullptr || size->width * size->height <= MostPixelsPerDrawnPixel * width * height) {
+    return false;
+  }
+  gameFiles.Reports().Unusable(
+      file.path, std::to_string(size->width) + " x " + std::to_string(size->height) +
+                     " pixels where the game draws " + std::to_string(width) + " x " +
+                     std::to_string(height) + ", far more than it can use");
+  return true;
+}
+
 int Pictures::Load(const char* path, const Cut& cut, int* cellHandles) {
+  if (FarLargerThanDrawn(path, cut)) return -1;
   const PictureCells cells = files.Load(path, cut);
   if (cells.empty()) return -1;
   for (std::size_t i = 0; i < cells.size(); ++i) cellHandles[i] = Add(cells[i]);
@@ -36,6 +66,8 @@ int Pictures::Load(const char* path, const Cut& cut, int* cellHandles) {
 }
 
 int Pictures::Prepare(const char* path, const Cut& cut, int width, int height) {
+  if (width > 0 && height > 0) preparedSizes.insert_or_assign(path, std::pair{width, height});
+  if (FarLargerThanDrawn(path, cut)) return -1;
   auto wrongSize = [width, height](const PictureFileTraits::Decoded& decoded) -> std::string {
     const SDL_Surface& pixels = *decoded->pixels;
     if ((width <= 0 || pixels.w == width) && (height <= 0 || pixels.h == height)) return {};

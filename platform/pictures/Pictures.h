@@ -11,6 +11,7 @@
 
 #include <compare>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,8 +105,16 @@ class Pictures {
   std::shared_ptr<Picture> NewSurface(int width, int height, Uint32 format) const;
   void ClearSurface(const Picture& surface);
 
+  // The size the game draws a file at: its cut's, or what it was prepared with; none if unknown.
+  std::optional<std::pair<int, int>> DrawnSize(const char* path, const Cut& cut) const;
+  // A file holding far more pixels than the game draws it with is named and refused, unread but
+  // for its header: decoded, a 4096 x 4096 picture drawn at 64 x 64 takes 64 MB and slows every
+  // frame it is drawn in fivefold.
+  bool FarLargerThanDrawn(const char* path, const Cut& cut);
+
   Window& window;
-  Files& handleCount;
+  Files& gameFiles;
+  std::map<std::string, std::pair<int, int>> preparedSizes;  // by the path the game names
   std::unordered_map<int, std::shared_ptr<Picture>> handles;
   int target = BackBuffer;            // BackBuffer or a surface's handle
   std::optional<SDL_Rect> drawArea;  // where drawing may reach in the target; none: everywhere

@@ -94,13 +94,18 @@ bool StreamedFromFile(const WaveData& wave) {
 
 }  // namespace
 
-// A long WAV is only found and checked here; anything else, or a file whose headers are wrong, is
-// read whole and decoded, which names what is wrong with it.
+// A long WAV is only found and checked here, and a WAV whose headers are wrong (one lasting far
+// too long among them) refused unread; anything else is read whole and decoded, which names what
+// is wrong with it.
 SoundFileTraits::Decoded SoundFileTraits::Decode(const std::string& path) {
   auto source = std::make_shared<SoundSource>();
   const auto headers = ReadWaveFileHeaders(path);
   if (const auto* wave = std::get_if<WaveData>(&headers); wave != nullptr && StreamedFromFile(*wave)) {
     source->streamed = StreamedWave{path, *wave};
+    return source;
+  }
+  if (const auto* problem = std::get_if<std::string>(&headers); problem != nullptr && *problem != NotAWave) {
+    source->problem = *problem;
     return source;
   }
   // The format chunk and a little more beside the largest sound data the game accepts.

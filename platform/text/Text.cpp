@@ -7,7 +7,9 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/text/Text.h"
 
@@ -26,6 +28,11 @@ constexpr const char* JapaneseSample = "残り回ガチャを引けませんで�
 // 256 places chosen by its number, so the ASCII ones go last and keep theirs.
 constexpr const char* PrintableAscii =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+// The characters a face must draw to be used: every one the game writes. A face may open and
+// still draw nothing (its outlines damaged), or lack the Japanese ones.
+constexpr std::u32string_view GameCharacters =
+    U"残り回ガチャを引けませんでした。"
+    U"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 // A string not drawn for this many frames gives its texture back.
 constexpr long UnusedFramesBeforeRelease = 120;
 
@@ -103,6 +110,31 @@ bool FindAnyJapaneseFace(std::string& path, int& index) {
 }
 #endif
 
+bool HasInk(const SDL_Surface& glyph) {  // an 8-bit surface, as TTF_RenderGlyph32_Solid makes
+  for (int y = 0; y < glyph.h; ++y) {
+    const auto* row = static_cast<const Uint8*>(glyph.pixels) + static_cast<std::ptrdiff_t>(y) * glyph.pitch;
+    if (std::any_of(row, row + glyph.w, [](Uint8 pixel) { return pixel != 0; })) return true;
+  }
+  return false;
+}
+
+// Why the face cannot draw the game's texts: the first of its characters without a glyph, or
+// whose glyph leaves no ink; empty when it draws them all.
+std::string CannotDraw(TTF_Font* font) {
+  const SDL_Color white{255, 255, 255, 255};
+  for (const char32_t character : GameCharacters) {
+    const bool provided = TTF_GlyphIsProvided32(font, character) != 0;
+    const SurfaceOwner glyph(provided ? TTF_RenderGlyph32_Solid(font, character, white) : nullptr);
+    if (!glyph || !HasInk(*glyph)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+      return std::string("it cannot draw the game's texts (") + (provided ? "no ink for " : "no glyph for ") +
+             code + ")";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Text::Text(Window& window, Pictures& pictures, Files& files)
@@ -115,36 +147,44 @@ Text::~Text() {
 }
 
 // The face at the size, opened from a regular file only: a FIFO or a device in a face's place
-// would hang the game as it starts.
-Text::FontOwner Text::OpenFont(const FontFile& file, int pixels) {
-  std::string problem;
+// would hang the game as it starts. None, with the reason in problem.
+Text::FontOwner Text::OpenFont(const FontFile& file, int pixels, std::string& problem) {
   FileOwner opened = OpenRegularFile(file.path, problem);
   if (!opened) return nullptr;
   SDL_RWops* stream = SDL_RWFromFP(opened.get(), SDL_TRUE);
-  if (stream == nullptr) return nullptr;
+  if (stream == nullptr) {
+    problem = SDL_GetError();
+    return nullptr;
+  }
   static_cast<void>(opened.release());  // the stream closes it
-  return FontOwner(TTF_OpenFontIndexRW(stream, 1, pixels, file.index));
+  FontOwner font(TTF_OpenFontIndexRW(stream, 1, pixels, file.index));
+  if (!font) problem = std::string("not a face that can be opened: ") + TTF_GetError();
+  return font;
 }
 
-// Takes the first candidate face that opens (fontconfig may list a file that is damaged or gone);
-// with none, says so once: every text would silently be missing otherwise.
+// Takes the first candidate face that opens and draws the game's characters (fontconfig may list
+// a file that is damaged or gone), naming each one passed over; with none, says so once: every
+// text would silently be missing otherwise.
 bool Text::OpenFace() {
   if (!faceChosen) SetFace(StandInFace);
   if (faceOpened) return true;
   if (!started) return false;
   for (const FontFile& candidate : candidates) {
-    const FontOwner trial = OpenFont(candidate, size);
-    if (trial) {
+    if (std::find(passedOver.begin(), passedOver.end(), candidate) != passedOver.end()) continue;
+    std::string problem;
+    const FontOwner trial = OpenFont(candidate, size, problem);
+    if (trial) problem = CannotDraw(trial.get());
+    if (problem.empty()) {
       face = candidate;
       faceOpened = true;
       return true;
     }
+    files.Reports().Unusable(candidate.path, problem);
+    passedOver.push_back(candidate);
   }
   if (!toldNoFace) {
-    std::string tried;
-    for (const FontFile& candidate : candidates) tried += " " + candidate.path;
-    std::fprintf(stderr, "gachadive: no font face could be opened (tried:%s); texts are not drawn\n",
-                 tried.empty() ? " none found" : tried.c_str());
+    std::fprintf(stderr, "gachadive: no font face could be opened (%s); texts are not drawn\n",
+                 candidates.empty() ? "none found" : "each one tried is named above");
     toldNoFace = true;
   }
   return false;
@@ -154,7 +194,8 @@ TTF_Font* Text::FontOfCurrentSize() {
   if (!OpenFace()) return nullptr;
   auto found = fontsBySize.find(size);
   if (found != fontsBySize.end()) return found->second.get();
-  FontOwner font = OpenFont(face, size);
+  std::string problem;
+  FontOwner font = OpenFont(face, size, problem);
   if (!font) return nullptr;
   // A text size is the height of a line of text in pixels, ascent and descent together, as
   // on the desktop's own font sizes; SDL_ttf's size is the em, a little smaller.
@@ -206,13 +247,16 @@ int Text::SetFace([[maybe_unused]] const char* name) {
   if (FindFamily(StandInFace, file.path, file.index)) found.push_back(file);
   if (FindAnyJapaneseFace(file.path, file.index)) found.push_back(file);
 #endif
-  const std::string shippedFace = files.Find(ShippedFaceFile).path;
-  if (!shippedFace.empty()) found.push_back({shippedFace, 0});
+  // Also when what stands in its place cannot be read: trying it names it, with the reason.
+  const GameFile shippedFace = files.Find(ShippedFaceFile);
+  if (!shippedFace.path.empty()) found.push_back({shippedFace.path, 0});
+  if (!shippedFace.found.empty()) found.push_back({shippedFace.found, 0});
   faceChosen = true;
   if (found == candidates) return found.empty() ? -1 : 0;
   rendered.clear();
   fontsBySize.clear();
   candidates = std::move(found);
+  passedOver.clear();
   faceOpened = false;
   return candidates.empty() ? -1 : 0;
 }

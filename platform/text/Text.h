@@ -47,7 +47,7 @@ class Text {
   using FontOwner = Owned<TTF_Font, TTF_CloseFont>;
 
   bool OpenFace();
-  FontOwner OpenFont(const FontFile& face, int pixels);
+  FontOwner OpenFont(const FontFile& face, int pixels, std::string& problem);
   TTF_Font* FontOfCurrentSize();
   const RenderedText* Render(const std::string& string);
 
@@ -56,7 +56,8 @@ class Text {
   Files& files;
   bool started = false;              // SDL_ttf's own start
   std::vector<FontFile> candidates;  // the faces to try, best first
-  FontFile face;                     // the first candidate that opened
+  std::vector<FontFile> passedOver;  // candidates that could not be opened or could not draw
+  FontFile face;                     // the first candidate that opened and draws
   bool faceChosen = false;           // candidates were looked up
   bool faceOpened = false;
   bool toldNoFace = false;

@@ -142,7 +142,7 @@ const std::vector<BadFile> Cases = {
        PutLittleEndian(bytes, 24, 1);  // the sample rate: 0.5 s of samples would play for 6 hours
        WriteBytes(folder.File(name), bytes);
        return folder.File(name);
-     }, "lasts far longer than anything the game plays"},
+     }, "lasts 22050 s, far longer than anything the game plays (180 s at most)"},
     {"no-data.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
        std::vector<std::uint8_t> bytes = ReadBytes(folder.WriteWav(name, 0.01));
        bytes.resize(36);
@@ -212,18 +212,30 @@ TEST_F(BadFiles, EachIsRefusedAndNamedOnceWithItsReasonAndGoodFilesStillLoad) {
   EXPECT_GT(LoadSoundFile(folder.WriteWav("good.wav", 0.1).c_str(), 3, -1), 0);
 }
 
+// Up to twice the size each way, art made for sharper scaling, is still drawn; beyond it a file is
+// refused (RefusedFilesTest).
 TEST_F(BadFiles, APictureOfAnotherSizeThanTheGameDrawsIsNamedButStillDrawn) {
+  struct Case {
+    const char* name;
+    int width, height;  // the file's
+    int drawnWidth, drawnHeight;
+  };
+  const Case cases[] = {{"back.png", 10, 10, 9600, 540}, {"orb.png", 128, 128, 64, 64}};
   platform_control::SetFileSettleTime(0);
-  const std::string file = folder.WritePng("back.png", 10, 10, Noise(10, 10));
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(PrepareGraphic(file.c_str(), 9600, 540), 0);
-  while (!platform_control::PreparedFilesReady()) PresentFrame();
-  const int picture = LoadGraphic(file.c_str(), 0);
-  const std::string said = testing::internal::GetCapturedStderr();
+  for (const Case& c : cases) {
+    const std::string file = folder.WritePng(c.name, c.width, c.height, Noise(c.width, c.height));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(PrepareGraphic(file.c_str(), c.drawnWidth, c.drawnHeight), 0) << c.name;
+    while (!platform_control::PreparedFilesReady()) PresentFrame();
+    const int picture = LoadGraphic(file.c_str(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(picture, 0) << c.name;
+    const std::string named = file + ": " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                              " pixels where the game draws " + std::to_string(c.drawnWidth) + " x " +
+                              std::to_string(c.drawnHeight) + "\n";
+    EXPECT_NE(said.find(named), std::string::npos) << said;
+  }
   platform_control::SetFileSettleTime(2000);
-  EXPECT_GT(picture, 0);
-  EXPECT_NE(said.find(file + ": 10 x 10 pixels where the game draws 9600 x 540"), std::string::npos)
-      << said;
 }
 
 }  // namespace

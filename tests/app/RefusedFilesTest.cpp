@@ -1,0 +1,240 @@
+// Files that are there but cannot serve the game: a picture far larger than the game draws it, a
+// sound far longer than any moment needs, a face that opens but cannot draw the game's characters,
+// a FIFO or a folder in a file's place, a loop of links, a face that may not be read. The game's
+// own start (the preparation check, with the game's data lookup, copied out of the build tree so
+// that no other copy is found) names each once, in one line with the system's or the game's
+// reason, and plays on just as it does when the file is not there at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "support/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's files as links to the build's; the face a copy, so that its modes are its own.
+void LinkGameFiles(const fs::path& data) {
+  for (const char* folder : {"Graph", "img", "music", "sfx"}) {
+    fs::create_directories(data / folder);
+    for (const fs::directory_entry& file : fs::directory_iterator(fs::path(GACHADIVE_BUILD) / folder)) {
+      fs::create_symlink(file.path(), data / folder / file.path().filename());
+    }
+  }
+  fs::create_directories(data / "fonts");
+  fs::copy_file(fs::path(GACHADIVE_BUILD) / "fonts/RocknRollOne-Regular.ttf",
+                data / "fonts/RocknRollOne-Regular.ttf");
+}
+
+std::string ShippedFace() {
+  std::ifstream in(std::string(GACHADIVE_BUILD) + "/fonts/RocknRollOne-Regular.ttf", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[i]);
+  return value;
+}
+
+// The shipped face with every 97th byte from offset on, up to the end, changed: it still opens.
+void WriteDamagedFace(const fs::path& file, std::size_t from, std::size_t to) {
+  std::string bytes = ShippedFace();
+  for (std::size_t at = from; at < std::min(to, bytes.size()); at += 97) {
+    bytes[at] = static_cast<char>(~bytes[at]);
+  }
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Only its outlines damaged (the glyf table): names and characters intact, fontconfig lists it.
+void WriteFaceWithDamagedOutlines(const fs::path& file) {
+  const std::string bytes = ShippedFace();
+  const std::size_t tables = static_cast<std::uint8_t>(bytes[4]) << 8 | static_cast<std::uint8_t>(bytes[5]);
+  for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+    if (bytes.compare(entry, 4, "glyf") != 0) continue;
+    const std::size_t offset = BigEndian32(bytes, entry + 8);
+    WriteDamagedFace(file, offset, offset + BigEndian32(bytes, entry + 12));
+    return;
+  }
+  ADD_FAILURE() << "the shipped face has no glyf table";
+}
+
+void WriteLittleEndian(std::ostream& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i)));
+}
+
+// A valid silent WAV of 44.1 kHz 16-bit stereo; its silence left as a hole in the file.
+void WriteSilentWav(const fs::path& file, std::uint32_t seconds) {
+  const std::uint32_t dataBytes = seconds * 44100 * 4;
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "RIFF";
+    WriteLittleEndian(out, 36 + dataBytes, 4);
+    out << "WAVEfmt ";
+    WriteLittleEndian(out, 16, 4);
+    WriteLittleEndian(out, 1, 2);  // PCM
+    WriteLittleEndian(out, 2, 2);
+    WriteLittleEndian(out, 44100, 4);
+    WriteLittleEndian(out, 44100 * 4, 4);
+    WriteLittleEndian(out, 4, 2);
+    WriteLittleEndian(out, 16, 2);
+    out << "data";
+    WriteLittleEndian(out, dataBytes, 4);
+  }
+  fs::resize_file(file, 44 + std::uintmax_t{dataBytes});
+}
+
+struct Fault {
+  const char* name;
+  const char* file;  // under the test's folder; no copy of it is anywhere else
+  std::function<void(const TestFolder&, const fs::path& file)> put;
+  const char* reason;     // what follows "gachadive: cannot use FILE: "
+  bool unreadable = false;  // run where modes are obeyed (as root: in a user namespace of its own)
+};
+
+const Fault Faults[] = {
+    {"a 1024 x 1024 orb", "data/Graph/orb.png",
+     [](const TestFolder& folder, const fs::path& file) {
+       folder.WritePng(fs::relative(file, folder.Path()).string(), 1024, 1024,
+                       Filled(1024, 1024, {255, 200, 0, 255}));
+     },
+     "1024 x 1024 pixels where the game draws 64 x 64, far more than it can use"},
+    {"diver cells at four times the size each way", "data/Graph/bikini.png",
+     [](const TestFolder& folder, const fs::path& file) {
+       folder.WritePng(fs::relative(file, folder.Path()).string(), 512, 256,
+                       Filled(512, 256, {255, 200, 0, 255}));
+     },
+     "512 x 256 pixels where the game draws 128 x 64, far more than it can use"},
+    {"ten minutes of the dive's music", "data/music/underwater.wav",
+     [](const TestFolder&, const fs::path& file) { WriteSilentWav(file, 599); },
+     "its sound lasts 599 s, far longer than anything the game plays (180 s at most)"},
+    {"four minutes of an effect", "data/sfx/bubble.wav",
+     [](const TestFolder&, const fs::path& file) { WriteSilentWav(file, 240); },
+     "its sound lasts 240 s, far longer than anything the game plays (180 s at most)"},
+    {"a damaged shipped face", "data/fonts/RocknRollOne-Regular.ttf",
+     [](const TestFolder&, const fs::path& file) { WriteDamagedFace(file, 512, SIZE_MAX); },
+     "it cannot draw the game's texts (no glyph for U+"},
+    // Listed first by fontconfig: passed over for the shipped face.
+    {"a damaged system face", "system-faces/RocknRollOne-Regular.ttf",
+     [](const TestFolder&, const fs::path& file) { WriteFaceWithDamagedOutlines(file); },
+     "it cannot draw the game's texts (no ink for U+"},
+    {"a FIFO for a picture", "data/Graph/rock.png",
+     [](const TestFolder&, const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+     "not a regular file"},
+    {"a folder for an effect", "data/sfx/goal.wav",
+     [](const TestFolder&, const fs::path& file) { fs::create_directories(file); },
+     "not a regular file"},
+    {"a loop of links for a picture", "data/img/enemy.png",
+     [](const TestFolder&, const fs::path& file) {
+       fs::create_symlink(file.filename().string() + ".other", file);
+       fs::create_symlink(file.filename(), file.string() + ".other");
+     },
+     "Too many levels of symbolic links"},
+    {"a face that may not be read", "data/fonts/RocknRollOne-Regular.ttf",
+     [](const TestFolder&, const fs::path& file) {
+       fs::copy_file(std::string(GACHADIVE_BUILD) + "/fonts/RocknRollOne-Regular.ttf", file);
+       fs::permissions(file, fs::perms::none);
+     },
+     "Permission denied", true},
+};
+
+struct GameRun {
+  int exitCode = -1;
+  std::map<std::string, int> counters;
+  std::string errors;
+};
+
+class RefusedFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    program = new TestFolder;
+    fs::copy_file(GACHADIVE_PREPARATION_CHECK, program->File("gachadive-preparation-check"));
+  }
+  static void TearDownTestSuite() { delete program; }
+
+  // The game started in an empty folder, its files in $GACHADIVE_DATA_DIR, fontconfig listing
+  // only the faces in system-faces/; with or without the fault.
+  static GameRun Start(const Fault& fault, bool withFault) {
+    TestFolder folder;
+    LinkGameFiles(folder.Path() / "data");
+    fs::create_directories(folder.Path() / "work");
+    fs::create_directories(folder.Path() / "system-faces");
+    std::ofstream(folder.File("fonts.conf"))
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>"
+        << folder.File("system-faces") << "</dir><cachedir>" << folder.File("font-cache")
+        << "</cachedir></fontconfig>\n";
+    const fs::path file = folder.Path() / fault.file;
+    fs::remove(file);
+    if (withFault) fault.put(folder, file);
+    // Root reads whatever the modes say; in a user namespace of its own it is the files' owner
+    // without the power to pass over their modes.
+    const std::string asOwner = fault.unreadable && geteuid() == 0 ? "unshare --user " : "";
+    const std::string command = "cd '" + folder.File("work") + "' && GACHADIVE_DATA_DIR='" +
+                                folder.File("data") + "' FONTCONFIG_FILE='" + folder.File("fonts.conf") +
+                                "' " + asOwner + "'" + program->File("gachadive-preparation-check") +
+                                "' > ../counters.txt 2> ../errors.txt";
+    GameRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream counters(folder.File("counters.txt"));
+    std::string name;
+    int value = 0;
+    while (counters >> name >> value) run.counters[name] = value;
+    std::stringstream errors;
+    errors << std::ifstream(folder.File("errors.txt")).rdbuf();
+    run.errors = errors.str();
+    // Named by where it lies, whichever folder the test had.
+    for (auto at = run.errors.find(folder.Path().string()); at != std::string::npos;
+         at = run.errors.find(folder.Path().string(), at)) {
+      run.errors.replace(at, folder.Path().string().size(), "TEST");
+    }
+    return run;
+  }
+
+  static TestFolder* program;
+};
+
+TestFolder* RefusedFiles::program = nullptr;
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(RefusedFiles, EachIsNamedOnceWithItsReasonAndTheGamePlaysOnAsWithoutIt) {
+  for (const Fault& fault : Faults) {
+    const GameRun faulty = Start(fault, true);
+    const GameRun without = Start(fault, false);
+    ASSERT_EQ(faulty.exitCode, 0) << fault.name << ":\n" << faulty.errors;
+    ASSERT_EQ(without.exitCode, 0) << fault.name << ":\n" << without.errors;
+    const std::string gameName = fs::path(fault.file).parent_path().filename().string() + "/" +
+                                 fs::path(fault.file).filename().string();
+    EXPECT_EQ(Occurrences(faulty.errors, gameName), 1u) << fault.name << ":\n" << faulty.errors;
+    const std::string line = "gachadive: cannot use TEST/" + std::string(fault.file) + ": " + fault.reason;
+    const auto at = faulty.errors.find(line);
+    EXPECT_TRUE(at != std::string::npos && (at == 0 || faulty.errors[at - 1] == '\n'))
+        << fault.name << ", wanted the line " << line << "\n" << faulty.errors;
+    // What the dive holds and the title's text are as they are without the file.
+    for (const char* counter : {"entry_pictures_held", "entry_sounds_held", "title_text_width"}) {
+      ASSERT_TRUE(faulty.counters.contains(counter)) << counter;
+      EXPECT_EQ(faulty.counters.at(counter), without.counters.at(counter))
+          << fault.name << ": " << counter << "\n" << faulty.errors;
+    }
+  }
+}
+
+}  // namespace
