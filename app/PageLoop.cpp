@@ -24,6 +24,17 @@ void RunFrameWhenDue() {
 
 }  // namespace
 
+// The page's touch controls: control is TouchControl's number (the stick 0, a finger elsewhere 1,
+// pause 2, mute 3), held 0 or 1, and the stick's thumb at x, y in thousandths of its radius.
+extern "C" EMSCRIPTEN_KEEPALIVE void GachaDiveTouch(int control, int held, int x, int y) {
+  using platform_control::TouchControl;
+  if (control < static_cast<int>(TouchControl::Stick) || control > static_cast<int>(TouchControl::Mute)) return;
+  platform_control::HoldTouch(static_cast<TouchControl>(control), held != 0, x, y);
+}
+
+// Whether the player has muted the game, which the page remembers for the next visit.
+extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveMuted() { return platform_control::SoundsMuted() ? 1 : 0; }
+
 void RunFramesInPage() {
   // A frame must never wait inside the page: PresentFrame leaves the pacing to FrameDue.
   platform_control::SetFramePacing(false);

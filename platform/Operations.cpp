@@ -369,6 +369,11 @@ std::string TextFacePath() {
   return running == nullptr ? std::string() : running->text.FacePath();
 }
 
+std::vector<int> KeysHeldByTouch() {
+  RunningPlatform* running = Running();
+  return running == nullptr ? std::vector<int>{} : running->input.KeysHeldByTouch();
+}
+
 WindowPoint LatestPointerWarp() {
   RunningPlatform* running = Running();
   return running == nullptr ? WindowPoint{} : running->input.LatestPointerWarp();

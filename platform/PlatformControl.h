@@ -49,6 +49,13 @@ void PressKey(int scanCode, bool down);
 void MoveMouse(int x, int y);
 void PressMouseButton(int buttonBit, bool down);
 void TurnWheel(int deltaInHundredTwentieths);
+// The touch controls a touch screen's page draws: the stick (the thumb at X, Y from its centre, in
+// StickReach parts of its radius, right and down positive), a finger resting anywhere else, and
+// the pause and mute buttons. The page's touches and the runner's come through here alike.
+enum class TouchControl { Stick, Tap, Pause, Mute };
+constexpr int StickReach = 1000;
+void HoldTouch(TouchControl control, bool held, int x = 0, int y = 0);
+std::vector<int> KeysHeldByTouch();  // scan codes, for the trace
 
 // A draw target (a surface or BackBuffer), read back as 0xRRGGBB per pixel, row by row.
 struct Pixels {

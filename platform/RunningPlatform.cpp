@@ -102,6 +102,7 @@ int PumpMessages() {
   RunningPlatform* running = platform.running.get();
   if (running == nullptr) return -1;
   SDL_Event event;
+  running->input.NextPump();
   while (SDL_PollEvent(&event) != 0) HandleEvent(*running, event);
   if (running->window->WantsHold()) {
     // The music holds with the picture and goes on where it stopped.

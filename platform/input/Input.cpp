@@ -102,7 +102,7 @@ void Input::HandleEvent(const SDL_Event& event) {
         pad->axes[event.caxis.axis] = event.caxis.value;
       }
       break;
-    default: break;
+    default: touch.HandleEvent(event); break;
   }
 }
 
@@ -148,7 +148,7 @@ bool Input::PadHoldsKey(int code) const {
 }
 
 bool Input::KeyHeld(int code) const {
-  return code >= 0 && code < 256 && (keys[code] || PadHoldsKey(code));
+  return code >= 0 && code < 256 && (keys[code] || PadHoldsKey(code) || touch.HoldsKey(code));
 }
 
 void Input::MousePosition(int* x, int* y) const {

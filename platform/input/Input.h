@@ -10,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
+#include "platform/input/Touch.h"
 #include "platform/window/Window.h"
 
 namespace platform_internal {
@@ -32,6 +33,8 @@ class Input {
   int TakeWheelSteps(bool reset);
   int PadButtons(int pad) const;
   int CountPads() const { return static_cast<int>(pads.size()); }
+  void NextPump() { touch.NextPump(); }
+  std::vector<int> KeysHeldByTouch() const { return touch.HeldKeys(); }
 
  private:
   // A pad as its events left it: SDL's own pad state does not see sent events.
@@ -56,6 +59,7 @@ class Input {
   int wheelPending = 0;  // in 120ths of a notch
   platform_control::WindowPoint pointerWarp;  // where the latest SetMousePosition sent the pointer
   std::vector<Pad> pads;
+  Touch touch;
 };
 
 }  // namespace platform_internal

@@ -1,6 +1,7 @@
 // Input sent by the scripted runner and the tests: SDL events, taking the devices' path.
 #include "platform/input/Input.h"
 #include "platform/input/ScanCodes.h"
+#include "platform/input/Touch.h"
 
 namespace {
 
@@ -101,6 +102,11 @@ void TurnWheel(int deltaInHundredTwentieths) {
   event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   event.wheel.preciseY = static_cast<float>(deltaInHundredTwentieths) / platform_internal::WheelNotch;
   event.wheel.y = deltaInHundredTwentieths / platform_internal::WheelNotch;
+  Push(event);
+}
+
+void HoldTouch(TouchControl control, bool held, int x, int y) {
+  SDL_Event event = platform_internal::TouchEvent(control, held, x, y);
   Push(event);
 }
 

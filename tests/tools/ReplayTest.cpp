@@ -66,6 +66,11 @@ TEST(ReplayScript, MalformedLineIsNamedAndNoFrameRuns) {
       {"seed 12abc\n", 1, "seed: '12abc' is not a whole number"},
       {"shot ../outside\n", 1, "shot takes"},
       {"jump\n", 1, "'jump' is neither a directive"},
+      {"touch swipe\n", 1, "unknown touch control 'swipe'"},
+      {"touch tap tap\n", 1, "touch names tap twice"},
+      {"touch stick 5\n", 1, "stick takes two whole numbers"},
+      {"touch stick 5 down\n", 1, "stick Y: 'down' is not a whole number"},
+      {"touch stick 1 2 stick 3 4\n", 1, "touch names stick twice"},
       {"10\n# " + std::string(5000, 'x') + "\n10\n", 2, "the line is longer than 4096 bytes"},
       {"shot " + std::string(244, 'n') + "\n", 1,
        "a shot name of 244 characters is too long for a file name (at most 243)"},
@@ -128,6 +133,16 @@ TEST(ReplayScript, DirectivesAreReadWithTheirValues) {
   EXPECT_EQ(frames.keysHeld, (std::vector<int>{KeyLeft, KeyUp}));
   EXPECT_TRUE(frames.clickHeld);
   EXPECT_EQ(std::get<replay::TakeShot>(directives[3]).name, "dive-1");
+
+  const std::vector<replay::Directive> touches = DirectivesOf("touch mute stick -1200 35 tap\ntouch\n");
+  ASSERT_EQ(touches.size(), 2u);
+  const auto& held = std::get<replay::HoldTouch>(touches[0]);
+  EXPECT_TRUE(held.tap && held.mute && !held.pause);
+  ASSERT_TRUE(held.stick.has_value());
+  EXPECT_EQ(held.stick->x, -1200);
+  EXPECT_EQ(held.stick->y, 35);
+  const auto& lifted = std::get<replay::HoldTouch>(touches[1]);
+  EXPECT_FALSE(lifted.tap || lifted.mute || lifted.pause || lifted.stick.has_value());
 }
 
 struct BadCommand {

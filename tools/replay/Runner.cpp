@@ -39,6 +39,29 @@ class HeldInput {
   bool click = false;
 };
 
+// Holds and lets go what differs between the touch controls held now and the ones asked for.
+class HeldTouch {
+ public:
+  void Hold(const HoldTouch& wanted) {
+    using platform_control::TouchControl;
+    Button(TouchControl::Tap, held.tap, wanted.tap);
+    Button(TouchControl::Pause, held.pause, wanted.pause);
+    Button(TouchControl::Mute, held.mute, wanted.mute);
+    if (wanted.stick) {
+      platform_control::HoldTouch(TouchControl::Stick, true, wanted.stick->x, wanted.stick->y);
+    } else if (held.stick) {
+      platform_control::HoldTouch(TouchControl::Stick, false);
+    }
+    held = wanted;
+  }
+
+ private:
+  static void Button(platform_control::TouchControl control, bool now, bool wanted) {
+    if (now != wanted) platform_control::HoldTouch(control, wanted);
+  }
+  HoldTouch held;
+};
+
 class Replay {
  public:
   Replay(const RunOptions& options, OutputFile& trace) : options(options), trace(trace) {}
@@ -55,6 +78,11 @@ class Replay {
 
   bool operator()(const MovePointer& pointer) {
     platform_control::MoveMouse(pointer.x, pointer.y);
+    return true;
+  }
+
+  bool operator()(const HoldTouch& wanted) {
+    touch.Hold(wanted);
     return true;
   }
 
@@ -81,6 +109,7 @@ class Replay {
   const RunOptions& options;
   OutputFile& trace;
   HeldInput input;
+  HeldTouch touch;
   std::int64_t frame = 0;
   std::string shotProblem;
 };

@@ -51,7 +51,7 @@ std::variant<Number, std::string> ReadNumber(const std::string& word, const std:
 std::variant<Directive, std::string> ParseFrames(const std::vector<std::string>& words) {
   const std::string& countWord = words[0];
   if (countWord.find_first_not_of("+-0123456789") != std::string::npos) {
-    return Quoted(countWord) + " is neither a directive (mouse, seed, shot) nor a frame count";
+    return Quoted(countWord) + " is neither a directive (mouse, touch, seed, shot) nor a frame count";
   }
   const auto count = ReadNumber<int>(countWord, "frame count");
   const int* value = std::get_if<int>(&count);
@@ -82,9 +82,42 @@ std::variant<Directive, std::string> ParseMouse(const std::vector<std::string>& 
   return MovePointer{std::get<int>(x), std::get<int>(y)};
 }
 
+std::variant<Directive, std::string> ParseTouch(const std::vector<std::string>& words) {
+  HoldTouch touch;
+  const auto once = [](bool& held, const std::string& word) -> std::optional<std::string> {
+    if (held) return "touch names " + word + " twice";
+    held = true;
+    return std::nullopt;
+  };
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::optional<std::string> problem;
+    if (words[i] == "tap") {
+      problem = once(touch.tap, words[i]);
+    } else if (words[i] == "pause") {
+      problem = once(touch.pause, words[i]);
+    } else if (words[i] == "mute") {
+      problem = once(touch.mute, words[i]);
+    } else if (words[i] == "stick") {
+      if (touch.stick) return "touch names stick twice";
+      if (i + 2 >= words.size()) return "stick takes two whole numbers: stick X Y";
+      const auto x = ReadNumber<int>(words[i + 1], "stick X");
+      if (const auto* wrong = std::get_if<std::string>(&x)) return *wrong;
+      const auto y = ReadNumber<int>(words[i + 2], "stick Y");
+      if (const auto* wrong = std::get_if<std::string>(&y)) return *wrong;
+      touch.stick = Stick{std::get<int>(x), std::get<int>(y)};
+      i += 2;
+    } else {
+      return "unknown touch control " + Quoted(words[i]) + " (controls: tap pause mute stick X Y)";
+    }
+    if (problem) return *problem;
+  }
+  return touch;
+}
+
 std::variant<Directive, std::string> ParseLine(const std::vector<std::string>& words) {
   const std::string& verb = words[0];
   if (verb == "mouse") return ParseMouse(words);
+  if (verb == "touch") return ParseTouch(words);
   if (verb == "seed") {
     if (words.size() != 2) return "seed takes one whole number: seed N";
     const auto seed = ReadNumber<std::uint32_t>(words[1], "seed");

@@ -1,6 +1,10 @@
 // The scripted runner's input: one directive a line, '#' starts a comment.
 //   N [KEY ...]   run N frames with exactly these keys held (Enter Up Down Left Right Click)
 //   mouse X Y     the pointer at window coordinates X, Y from the next frame on
+//   touch [tap] [pause] [mute] [stick X Y]
+//                 the touch controls held from the next frame on, none for every finger lifted:
+//                 a finger resting outside the controls, the pause and mute buttons, the stick's
+//                 thumb X, Y from its centre in thousandths of its radius (right and down positive)
 //   seed N        fix the random seed
 //   shot NAME     write the frame drawn last to NAME.png in the shots folder
 #pragma once
@@ -25,6 +29,18 @@ struct MovePointer {
   int y = 0;
 };
 
+struct Stick {
+  int x = 0;
+  int y = 0;
+};
+
+struct HoldTouch {
+  bool tap = false;
+  bool pause = false;
+  bool mute = false;
+  std::optional<Stick> stick;
+};
+
 struct FixSeed {
   std::uint32_t seed = 0;
 };
@@ -33,7 +49,7 @@ struct TakeShot {
   std::string name;  // letters, digits, '-' and '_' only: it becomes a file name
 };
 
-using Directive = std::variant<RunFrames, MovePointer, FixSeed, TakeShot>;
+using Directive = std::variant<RunFrames, MovePointer, HoldTouch, FixSeed, TakeShot>;
 
 struct ScriptError {
   int line = 0;

@@ -5,6 +5,7 @@
 #include "scene/SceneMgr.h"
 #include "scenes/RunTally.h"
 #include "scenes/Fin.h"
+#include "scenes/Keys.h"
 #include "scenes/S_Game.h"
 #include "scenes/S_Result.h"
 #include "scenes/S_Start.h"
@@ -35,6 +36,20 @@ Line Header(std::int64_t frame, const char* sceneClass) {
   return line;
 }
 
+// The keys a finger holds, by their names, present only while one does: a run without touch
+// traces as before.
+void AddTouch(Line& line) {
+  const std::vector<int> held = platform_control::KeysHeldByTouch();
+  if (held.empty()) return;
+  Line names = Line::array();
+  for (int code : held) {
+    for (const NamedKey& key : GameKeys) {
+      if (key.scanCode == code) names.push_back(std::string(key.name));
+    }
+  }
+  line["touch"] = names;
+}
+
 // What the manager and the platform hold after the frame, behind the scene's own fields.
 void AddManagerAndPlatform(Line& line, const SceneMgr& sceneMgr) {
   line["pendingScene"] = SceneIdName(sceneMgr.PendingScene());
@@ -47,6 +62,7 @@ void AddManagerAndPlatform(Line& line, const SceneMgr& sceneMgr) {
   if (pause_and_mute::Paused()) line["paused"] = true;
   if (platform_control::SoundsPausedByPlayer()) line["soundsPaused"] = true;
   if (platform_control::SoundsMuted()) line["muted"] = true;
+  AddTouch(line);
 }
 
 void AddFields(Line& line, const S_Start& title) { line["enterHeld"] = title.enterHeld; }

@@ -326,6 +326,16 @@ async function phone(browser, address) {
   check(upright.promptLines === 1 && Math.abs(prompt.x + prompt.width / 2 - (picture.x + picture.width / 2)) <= 1 &&
         prompt.x >= picture.x && prompt.x + prompt.width <= picture.x + picture.width,
         'the prompt stands on one line, centred on the picture', JSON.stringify({ prompt, picture, lines: upright.promptLines }));
+  const controls = await touchLayout(page);
+  const hintText = await page.evaluate(() => {
+    const text = document.createRange();
+    text.selectNodeContents(document.getElementById('turn'));
+    const { x, y, width, height } = text.getBoundingClientRect();
+    return { x, y, width, height };
+  });
+  check(controls.shown && [controls.stick, controls.pause, controls.mute].every((box) => !overlap(box, picture) && inside(box, controls)) &&
+        !overlap(controls.stick, hintText) && controls.stick.y >= hintText.y + hintText.height,
+        'upright, the touch controls lie around the picture, the stick below the hint to turn', JSON.stringify({ controls, hintText }));
 
   const session = await page.createCDPSession();
   const touch = (type, points) => session.send('Input.dispatchTouchEvent',
@@ -353,6 +363,133 @@ async function phone(browser, address) {
         Math.abs(sideways.picture.x * 2 + sideways.picture.width - 844) <= 1,
         'sideways the hint is gone and the picture fills the screen\'s height, centred', JSON.stringify(sideways));
   check(consoleErrors.length === 0, 'nothing went wrong in the phone page\'s console', consoleErrors.join(' | '));
+  await page.close();
+}
+
+// Fingers on an emulated touch screen, each named by an id: a finger landing, moving and lifting
+// while the others stay where they are.
+async function touchScreen(page) {
+  const session = await page.createCDPSession();
+  const fingers = new Map();
+  const send = (type) => session.send('Input.dispatchTouchEvent',
+    { type, touchPoints: Array.from(fingers, ([id, [x, y]]) => ({ x, y, id })) });
+  return {
+    down: (id, x, y) => { fingers.set(id, [x, y]); return send('touchStart'); },
+    move: (id, x, y) => { fingers.set(id, [x, y]); return send('touchMove'); },
+    up: (id) => { fingers.delete(id); return send(fingers.size > 0 ? 'touchMove' : 'touchEnd'); },
+    tap: async (id, x, y) => { fingers.set(id, [x, y]); await send('touchStart'); fingers.delete(id); await send(fingers.size > 0 ? 'touchMove' : 'touchEnd'); },
+  };
+}
+
+// Where the touch controls and the picture lie, in CSS px.
+const touchLayout = (page) => page.evaluate(() => {
+  const box = (id) => {
+    const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
+    return { x, y, width, height };
+  };
+  return { shown: !document.getElementById('touch').hidden, picture: box('canvas'), stick: box('stick'),
+           pause: box('pause-button'), mute: box('mute-button'), width: innerWidth, height: innerHeight };
+});
+// Whether test(...values) comes true before the page's wait limit.
+const becomes = (page, test, ...values) => waitFor(page, test, ...values).then(() => true, () => false);
+const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+const inside = (box, layout) => box.x >= 0 && box.y >= 0 && box.x + box.width <= layout.width && box.y + box.height <= layout.height;
+const gameMuted = (page) => evaluate(page, () => ({ game: Module._GachaDiveMuted(),
+  stored: localStorage.getItem('gachadive-muted'), button: document.getElementById('mute-button').getAttribute('aria-pressed') }));
+
+// A touch-only player's whole cycle: the controls shown at a comfortable size without covering
+// one another; the first tap starts the sound, the next the dive; the pause and mute buttons;
+// the stick dragged down and right, then right, while a second finger taps now and then (going
+// on when the air runs out, and on from the goal, through the gacha and the ending) until the
+// title is back, which only a dive steered to the goal can bring. The mute is kept for the next
+// visit; a pad's button puts the controls away.
+async function touchPlay(browser, address, name, viewport) {
+  const page = await pageWithPad(browser, address);
+  const consoleErrors = errorsOf(page);
+  await page.setViewport(viewport);
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  await waitForFramesPast(page, 30);
+  const fingers = await touchScreen(page);
+  const layout = await touchLayout(page);
+  await page.screenshot({ path: join(shotsFolder, `${name}-touch.png`) });
+  const { stick, pause, mute, picture } = layout;
+  const comfortable = (box) => box.width >= 44 && box.height >= 44 && inside(box, layout);
+  const prompt = await page.$eval('#start', (shown) => shown.textContent);
+  check(layout.shown && prompt === 'tap or press any key' && comfortable(pause) && comfortable(mute) && inside(stick, layout) && stick.width >= 100 &&
+        !overlap(stick, pause) && !overlap(stick, mute) && !overlap(pause, mute) && !overlap(pause, picture) && !overlap(mute, picture),
+        `${name}: the touch controls show, the buttons at least 44 px beside the picture, none covering another; the prompt asks for a tap`,
+        JSON.stringify({ layout, prompt }));
+
+  const centre = centreOf(picture);
+  await fingers.tap(1, ...centre);
+  await waitFor(page, () => Module.SDL2.audioContext.state === 'running');
+  await waitForFramesPast(page, await frames(page) + 10);
+  check(await differenceFrom(page, 'title.png') < 12, `${name}: the first tap starts the sound and leaves the title on screen`);
+  const tappedAt = await frames(page);
+  await fingers.tap(1, ...centre);
+  await waitForFramesPast(page, tappedAt + 40);
+  const fromTitle = await differenceFrom(page, 'title.png');
+  const fromDive = await differenceFrom(page, 'dive-start.png');
+  check(fromDive < 20 && fromTitle > 2 * fromDive, `${name}: a quick tap starts the dive`,
+        `mean difference from the recorded dive ${fromDive.toFixed(1)}, from the title ${fromTitle.toFixed(1)}`);
+
+  await fingers.tap(1, ...centreOf(pause));
+  await waitForFramesPast(page, await frames(page) + 5);
+  const paused = await canvasNow(page);
+  await page.screenshot({ path: join(shotsFolder, `${name}-paused.png`) });
+  await waitForFramesPast(page, await frames(page) + 30);
+  const whilePaused = await differenceFromPicture(page, paused);
+  await fingers.tap(1, ...centreOf(pause));
+  await waitForFramesPast(page, await frames(page) + 30);
+  const afterPause = await differenceFromPicture(page, paused);
+  check(whilePaused < 2 && afterPause > 20, `${name}: the pause button holds the dive, and a second tap lets it go on`,
+        `difference from the paused picture: 30 frames later ${whilePaused.toFixed(2)}, after the second tap ${afterPause.toFixed(2)}`);
+  await fingers.tap(1, ...centreOf(mute));
+  await waitFor(page, () => Module._GachaDiveMuted() === 1 && localStorage.getItem('gachadive-muted') === '1');
+  const muted = await gameMuted(page);
+  check(muted.button === 'true', `${name}: the mute button mutes the game, shows it, and the page keeps the choice`, JSON.stringify(muted));
+
+  // Each stroke: the thumb lands on the stick and drags (down and right at first, to the floor,
+  // then right) for 40 frames, lifts, and a tap follows.
+  const [x, y] = centreOf(stick);
+  const stroke = async (dx, dy) => {
+    await fingers.down(1, x, y);
+    for (let step = 1; step <= 5; ++step) await fingers.move(1, x + dx * step / 5, y + dy * step / 5);
+    await waitForFramesPast(page, await frames(page) + 40);
+  };
+  await stroke(40, 40);
+  await page.screenshot({ path: join(shotsFolder, `${name}-steering.png`) });
+  const thumbShown = await page.evaluate(() => document.getElementById('stick').classList.contains('held'));
+  await fingers.up(1);
+  const until = Date.now() + 5 * 60 * 1000;
+  let titleBack = false;
+  while (!titleBack && Date.now() < until) {
+    await stroke(45, 0);
+    await fingers.up(1);
+    await fingers.tap(1, ...centre);
+    await waitForFramesPast(page, await frames(page) + 10);
+    titleBack = await differenceFrom(page, 'title.png') < 12;
+  }
+  check(thumbShown && titleBack, `${name}: the stick steers the diver to the goal and taps go on through the gacha and the ending to the title`,
+        `stick drawn under the thumb: ${thumbShown}`);
+
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  const restored = await becomes(page, () => typeof Module._GachaDiveMuted === 'function' && Module.animationFrames > 10 &&
+                                             Module._GachaDiveMuted() === 1);
+  const fingersAgain = await touchScreen(page);
+  await fingersAgain.tap(1, ...centreOf(mute));  // the sound's gesture
+  await fingersAgain.tap(1, ...centreOf(mute));
+  const unmuted = await becomes(page, () => Module._GachaDiveMuted() === 0 && localStorage.getItem('gachadive-muted') === '0');
+  check(restored && unmuted, `${name}: the next visit starts muted, and the button unmutes it`, JSON.stringify(await gameMuted(page)));
+
+  await evaluate(page, () => window.setPadButton(0, true));
+  const putAway = await becomes(page, () => document.getElementById('touch').hidden);
+  await evaluate(page, () => window.setPadButton(0, false));
+  await fingersAgain.tap(1, ...centreOf(picture));
+  const back = await becomes(page, () => !document.getElementById('touch').hidden);
+  check(putAway && back, `${name}: a pad's button puts the touch controls away, a touch brings them back`, JSON.stringify({ putAway, back }));
+  check(consoleErrors.length === 0, `nothing went wrong in the ${name} page's console`, consoleErrors.join(' | '));
   await page.close();
 }
 
@@ -470,6 +607,7 @@ try {
   check(await page.title() === 'Gacha Dive', 'the page is called Gacha Dive', await page.title());
   check(await page.$eval('link[rel=icon]', (link) => link.href.endsWith('gachadive.png')), 'the page has the game\'s icon');
   check(await page.$eval('#start', (prompt) => !prompt.hidden), 'the page asks for a click or a key');
+  check(await page.$eval('#touch', (controls) => controls.hidden), 'without a touch screen the page shows no touch controls');
 
   // Installable: a manifest the browser takes, with the game's name, full screen and landscape,
   // and its icons at the sizes home screens need.
@@ -586,6 +724,10 @@ try {
   check(consoleErrors.length === 0, 'nothing went wrong in the page\'s console', consoleErrors.join(' | '));
 
   await phone(browser, address);
+  await touchPlay(browser, address, 'phone-sideways',
+                  { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+  await touchPlay(browser, address, 'tablet',
+                  { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true });
   await downloadFaults(browser, address);
   await offlineAndNextBuild(browser);
   await padAndMouse(browser, address);

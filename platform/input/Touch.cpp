@@ -1,0 +1,99 @@
+#include "platform/input/Touch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/Platform.h"
+#include "platform/input/ScanCodes.h"
+
+namespace platform_internal {
+namespace {
+
+using platform_control::StickReach;
+using platform_control::TouchControl;
+
+// A thumb within this of the stick's centre steers nowhere, so a resting thumb keeps still.
+constexpr int StickDeadZone = StickReach * 3 / 10;
+// Eight ways, as the arrow keys give: a thumb steers along an axis as well when it lies within
+// 67.5 degrees of it (its share against the other axis above tan 22.5 degrees, 0.4142).
+constexpr int DiagonalShare = 4142;
+constexpr int ShareScale = 10000;
+
+bool Steers(int along, int across) {
+  return static_cast<std::int64_t>(std::abs(along)) * ShareScale >
+         static_cast<std::int64_t>(std::abs(across)) * DiagonalShare;
+}
+
+}  // namespace
+
+Uint32 TouchEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+SDL_Event TouchEvent(TouchControl control, bool held, int x, int y) {
+  SDL_Event event{};
+  event.user.type = TouchEventType();
+  event.user.code = static_cast<Sint32>(control) * 2 + (held ? 1 : 0);
+  event.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(x));
+  event.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(y));
+  return event;
+}
+
+void Touch::HandleEvent(const SDL_Event& event) {
+  const Uint32 type = TouchEventType();
+  if (type == static_cast<Uint32>(-1) || event.type != type) return;
+  const auto index = static_cast<std::size_t>(event.user.code / 2);
+  if (event.user.code < 0 || index >= ControlCount) return;
+  Control& control = controls[index];
+  const bool held = event.user.code % 2 == 1;
+  if (held) {
+    if (!control.held) control.pressedThisPump = true;
+    control.held = true;
+    control.letGoAfterPump = false;
+    control.x = static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data1));
+    control.y = static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data2));
+  } else if (control.held) {
+    control.letGoAfterPump = control.pressedThisPump;
+    control.held = control.letGoAfterPump;
+  }
+}
+
+void Touch::NextPump() {
+  for (Control& control : controls) {
+    if (control.letGoAfterPump) control.held = false;
+    control.letGoAfterPump = false;
+    control.pressedThisPump = false;
+  }
+}
+
+// A finger resting outside the controls is Enter (a tap moves on wherever Enter does), the stick
+// the arrow keys, and the buttons the pause and mute keys.
+bool Touch::HoldsKey(int code) const {
+  const Control& stick = Of(TouchControl::Stick);
+  const bool steering = stick.held && static_cast<std::int64_t>(stick.x) * stick.x +
+                                              static_cast<std::int64_t>(stick.y) * stick.y >
+                                          static_cast<std::int64_t>(StickDeadZone) * StickDeadZone;
+  switch (code) {
+    case scan_code::Enter: return Of(TouchControl::Tap).held;
+    case scan_code::P: return Of(TouchControl::Pause).held;
+    case scan_code::M: return Of(TouchControl::Mute).held;
+    case scan_code::Up: return steering && stick.y < 0 && Steers(stick.y, stick.x);
+    case scan_code::Down: return steering && stick.y > 0 && Steers(stick.y, stick.x);
+    case scan_code::Left: return steering && stick.x < 0 && Steers(stick.x, stick.y);
+    case scan_code::Right: return steering && stick.x > 0 && Steers(stick.x, stick.y);
+    default: return false;
+  }
+}
+
+std::vector<int> Touch::HeldKeys() const {
+  std::vector<int> held;
+  for (int code : {scan_code::Enter, scan_code::Up, scan_code::Down, scan_code::Left, scan_code::Right,
+                   scan_code::P, scan_code::M}) {
+    if (HoldsKey(code)) held.push_back(code);
+  }
+  return held;
+}
+
+}  // namespace platform_internal
