@@ -143,8 +143,7 @@ bool Text::OpenFace() {
   if (!toldNoFace) {
     std::string tried;
     for (const FontFile& candidate : candidates) tried += " " + candidate.path;
-    std::fprintf(stderr, "gachadive: no font face could be opened (tried:%s); texts are not drawn\n",
-                 tried.empty() ? " none found" : tried.c_str());
+    files.Reports().NoFace(tried.empty() ? " none found" : tried, files.FoldersLookedIn());
     toldNoFace = true;
   }
   return false;
