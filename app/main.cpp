@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "scene/SceneMgr.h"
 #include "scenes/GameScenes.h"
+#include "scenes/SceneFiles.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Play: break;
   }
   platform_control::SearchBeyondWorkingFolder(true);
+#ifndef __EMSCRIPTEN__
+  // The page says itself which of its files failed to load.
+  platform_control::TellPlayerOfMissingFiles(title_files::Title.path);
+#endif
   if (!SetUpPlatform(!line.fullscreen)) return CannotStart;
 #ifdef __EMSCRIPTEN__
   RunFramesInPage();

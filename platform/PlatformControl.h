@@ -29,6 +29,13 @@ bool FrameDue();
 // installed data folder beside the executable (../share/gachadive/) and in the build tree the
 // executable lives in. Off by default.
 void SearchBeyondWorkingFolder(bool search);
+// The game's own choice, for a player who started it from a menu or a file manager and reads no
+// terminal: when essentialFile (a game path: the first picture every player sees) is found
+// nowhere, or no font face opens at all, a message box says so once, naming the folders looked
+// in; on Windows every problem with a file is also appended to
+// %LOCALAPPDATA%\gachadive\gachadive.log. Empty, the default: nothing is shown or logged, as the
+// scripted runner and the tests need.
+void TellPlayerOfMissingFiles(const std::string& essentialFile);
 
 // A file opened for reading the way the game opens its own: only a regular file, without
 // waiting (a FIFO would block). None, with the reason in problem.

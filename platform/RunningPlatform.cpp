@@ -183,6 +183,11 @@ void SearchBeyondWorkingFolder(bool search) {
   if (platform.running) platform.running->files->Change(platform.files);
 }
 
+void TellPlayerOfMissingFiles(const std::string& essentialFile) {
+  platform.files.essentialFile = essentialFile;
+  if (platform.running) platform.running->files->Change(platform.files);
+}
+
 void SetFileSettleTime(int milliseconds) {
   platform.files.settleNs = static_cast<std::int64_t>(std::max(milliseconds, 0)) * 1'000'000;
   if (platform.running) platform.running->files->Change(platform.files);

@@ -1,7 +1,6 @@
 // Reading a file the game uses and turning its bytes into pixels or samples. Touches no renderer
 // and no shared state, so it may run on the background thread.
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,15 +29,6 @@ namespace platform_internal {
 namespace {
 
 using RWopsOwner = Owned<SDL_RWops, SDL_RWclose>;
-
-
-#ifdef _WIN32
-// Windows opens in text mode unless told otherwise, and opening never waits there.
-constexpr int OpenFlags = O_RDONLY | O_BINARY;
-#else
-constexpr int OpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-#endif
-
 
 Uint32* Row(SDL_Surface& surface, int y) {
   return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
@@ -201,7 +191,7 @@ SurfaceOwner DecodePng(std::span<const std::uint8_t> bytes, std::string& problem
 }
 
 FileOwner OpenRegularFile(const std::string& path, std::string& problem) {
-  const int descriptor = open(path.c_str(), OpenFlags);
+  const int descriptor = OpenForReading(path);
   if (descriptor < 0) {
     problem = std::strerror(errno);
     return nullptr;

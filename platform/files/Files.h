@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
@@ -62,16 +63,41 @@ class QuietStandardError {
 
 // Names a file the game cannot use on standard error, once per file for a run of the platform,
 // from whichever thread (files are decoded on the background thread too).
+// A player who started the game from a menu or a file manager has no terminal: the game (never
+// the scripted runner or a test) may choose to tell that player too. Then the file the game cannot
+// do without (the first picture a player sees), found nowhere, or no face at all, is shown once a
+// run in a message box naming the folders looked in; and on Windows every line is also appended to
+// %LOCALAPPDATA%\gachadive\gachadive.log.
 class FileReports {
  public:
+  using Show = std::function<void(const std::string& title, const std::string& text)>;
+  static void ShowMessageBox(const std::string& title, const std::string& text);
+  // Empty: the player is told nothing (the default).
+  void TellPlayer(const std::string& essentialFile, Show show = ShowMessageBox);
+
   void Unusable(const std::string& path, const std::string& reason);
-  void Missing(const std::string& path, const std::string& placesTried);
+  void Missing(const std::string& path, const std::vector<std::string>& placesTried,
+               const std::vector<std::string>& foldersTried);
+  void NoFace(bool anyFaceTried, const std::vector<std::string>& foldersTried);
 
  private:
   bool First(const std::string& path);
+  void Say(const std::string& line);  // a line of standard error, and of the log when told
+  void ShowPlayerOnce(const std::string& what, const std::vector<std::string>& foldersTried);
   std::mutex guard;
   std::set<std::string> reported;
+  std::string essentialFile;
+  Show show;
+  bool playerShown = false;
 };
+
+// ---- Paths ----------------------------------------------------------------------------------
+// The game holds every path in UTF-8 (SDL gives the executable's folder so); on Windows the system
+// is handed them in wide characters, since its narrow calls read the ANSI code page.
+std::filesystem::path SystemPath(const std::string& utf8);
+std::string Utf8Path(const std::filesystem::path& path);
+// A descriptor for reading, binary, opened without waiting; -1 with errno set.
+int OpenForReading(const std::string& path);
 
 // ---- Finding a game file --------------------------------------------------------------------
 // The folders a relative game path is tried in, in order, each ending in '/'; the first is ""
@@ -92,6 +118,8 @@ class DataLookup {
   // it is also named with every place tried, and the loader then says nothing more of it.
   std::string Find(const char* path);
   void SearchBeyond(bool search) { searchBeyond = search; }
+  // Where a relative game path is looked for, as a player would name those folders.
+  std::vector<std::string> FoldersShown();
 
  private:
   const std::vector<std::string>& Folders();
@@ -287,6 +315,7 @@ class KeptFiles {
 // ---- All of it together: what a running platform holds of files ----------------------------
 struct FileSettings {
   bool searchBeyondWorkingFolder = false;
+  std::string essentialFile;  // see FileReports; empty: the player is told nothing
   bool decodeAhead = true;
   std::int64_t settleNs = 2'000'000'000;  // see GameFile
 };
@@ -297,6 +326,7 @@ class Files {
   GameFile Find(const char* gamePath);
   void Change(const FileSettings& settings);
   FileReports& Reports() { return reports; }
+  std::vector<std::string> FoldersLookedIn() { return lookup.FoldersShown(); }
   BackgroundWork& Work() { return work; }
   // Pictures, surfaces and sounds draw their handles from one count, and a handle is never given
   // out twice while the platform runs, so a released handle keeps naming nothing.

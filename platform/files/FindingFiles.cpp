@@ -25,17 +25,29 @@ constexpr std::string_view InstalledDataFolder = "";
 constexpr std::string_view InstalledDataFolder = "../share/gachadive/";
 #endif
 
+// Windows' folders end in its own separator (SDL gives the executable's so).
 std::string AsFolder(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (!folder.empty() && folder.back() != '/' &&
+      folder.back() != std::filesystem::path::preferred_separator) {
+    folder += '/';
+  }
   return folder;
 }
 
 bool Inside(const std::string& path, const std::string& folder) {
   std::error_code ignored;
-  const std::string canonicalPath = AsFolder(std::filesystem::weakly_canonical(path, ignored).string());
+  const std::string canonicalPath =
+      AsFolder(Utf8Path(std::filesystem::weakly_canonical(SystemPath(path), ignored)));
   const std::string canonicalFolder =
-      AsFolder(std::filesystem::weakly_canonical(folder, ignored).string());
+      AsFolder(Utf8Path(std::filesystem::weakly_canonical(SystemPath(folder), ignored)));
   return canonicalPath.starts_with(canonicalFolder);
+}
+
+// A path in a folder of the lookup as its player would write it: in the working folder in full,
+// and on Windows with its own separators throughout.
+std::string Shown(const std::string& folder, const std::string& path) {
+  if (folder.empty()) return Utf8Path(std::filesystem::absolute(SystemPath(path)).lexically_normal());
+  return Utf8Path(SystemPath(path).make_preferred());
 }
 
 std::string BasePath() {
@@ -60,7 +72,7 @@ std::int64_t Nanoseconds(const LARGE_INTEGER& ticks) {
 }
 
 std::optional<FileStamp> WindowsStamp(const std::string& path, std::string& problem) {
-  const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  const HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -88,6 +100,19 @@ std::optional<FileStamp> WindowsStamp(const std::string& path, std::string& prob
 // The stamp of a regular file, or none (with the reason) when the path names anything else or
 // nothing: a FIFO or a device would block or never end when read.
 std::optional<FileStamp> StampOf(const std::string& path, std::string& problem) {
+#ifdef _WIN32
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(SystemPath(path), error);
+  if (error) {
+    problem = error.message();
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    problem = "not a regular file";
+    return std::nullopt;
+  }
+  return WindowsStamp(path, problem);
+#else
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     problem = std::strerror(errno);
@@ -97,9 +122,6 @@ std::optional<FileStamp> StampOf(const std::string& path, std::string& problem) 
     problem = "not a regular file";
     return std::nullopt;
   }
-#ifdef _WIN32
-  return WindowsStamp(path, problem);
-#else
   return FileStamp{path,
                    static_cast<std::uint64_t>(status.st_dev),
                    static_cast<std::uint64_t>(status.st_ino),
@@ -149,22 +171,20 @@ std::string DataLookup::Find(const char* path) {
   if (relative.starts_with("./")) relative.remove_prefix(2);
   const bool searchable = searchBeyond && !relative.starts_with("/");
   const std::vector<std::string> tryIn = searchable ? Folders() : std::vector<std::string>{""};
-  std::string tried;
+  std::vector<std::string> tried;
   // The first thing in the file's place that cannot be read (a folder, FIFO or device, a loop of
   // links, a folder that may not be searched), and why.
   std::optional<std::pair<std::string, std::string>> unusable;
   for (const std::string& folder : tryIn) {
     const std::string candidate = folder.empty() ? std::string(path) : folder + std::string(relative);
     std::error_code error;
-    const auto status = std::filesystem::status(candidate, error);
+    const auto status = std::filesystem::status(SystemPath(candidate), error);
     if (std::filesystem::is_regular_file(status)) return candidate;
     if (!unusable && std::filesystem::exists(status)) unusable.emplace(candidate, "not a regular file");
     if (!unusable && status.type() == std::filesystem::file_type::none) {
       unusable.emplace(candidate, error.message());
     }
-    const std::string shown =
-        folder.empty() ? std::filesystem::absolute(candidate).lexically_normal().string() : candidate;
-    tried += (tried.empty() ? "" : ", ") + shown;
+    tried.push_back(Shown(folder, candidate));
   }
   // Only the game says so: the scripted runner and the tests work in folders that lack files on
   // purpose, and the runner's standard error is for its own errors.
@@ -172,16 +192,32 @@ std::string DataLookup::Find(const char* path) {
     if (searchBeyond) reports.Unusable(unusable->first, unusable->second);
     return unusable->first;
   }
-  if (searchBeyond) reports.Missing(path, tried);
+  if (searchBeyond) reports.Missing(path, tried, FoldersShown());
   return path;
+}
+
+std::vector<std::string> DataLookup::FoldersShown() {
+  std::vector<std::string> shown;
+  for (const std::string& folder : searchBeyond ? Folders() : std::vector<std::string>{""}) {
+    std::string each = Shown(folder, folder.empty() ? "." : folder);
+    if (!each.empty() && each.back() != '/' &&
+        each.back() != std::filesystem::path::preferred_separator) {
+      each += static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    shown.push_back(std::move(each));
+  }
+  return shown;
 }
 
 Files::Files(const FileSettings& settings)
     : lookup(settings.searchBeyondWorkingFolder, reports),
       settleNs(settings.settleNs),
-      work(settings.decodeAhead) {}
+      work(settings.decodeAhead) {
+  reports.TellPlayer(settings.essentialFile);
+}
 
 void Files::Change(const FileSettings& settings) {
+  reports.TellPlayer(settings.essentialFile);
   lookup.SearchBeyond(settings.searchBeyondWorkingFolder);
   settleNs = settings.settleNs;
   work.DecodeAhead(settings.decodeAhead);

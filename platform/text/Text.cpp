@@ -183,8 +183,7 @@ bool Text::OpenFace() {
     passedOver.push_back(candidate);
   }
   if (!toldNoFace) {
-    std::fprintf(stderr, "gachadive: no font face could be opened (%s); texts are not drawn\n",
-                 candidates.empty() ? "none found" : "each one tried is named above");
+    files.Reports().NoFace(!candidates.empty(), files.FoldersLookedIn());
     toldNoFace = true;
   }
   return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
@@ -132,6 +133,50 @@ TEST_F(DataFileSearch, AMissingFileThatIsPreparedAndLoadedIsNamedOnce) {
     EXPECT_NE(said.find(std::string(c.path) + " not found"), std::string::npos) << said;
   }
   EndPlatform();
+}
+
+// A player without a terminal is shown, once, the essential file found nowhere or no face at all,
+// with the folders looked in; other missing files go to standard error only, and a program that
+// did not choose to tell its player (the runner, the tests) shows nothing.
+TEST_F(DataFileSearch, ThePlayerIsShownOnceThatTheEssentialFileOrEveryFaceIsMissing) {
+  struct Case {
+    const char* essential;
+    std::vector<const char*> lookedUp;
+    bool noFace;
+    std::vector<std::string> shownNames;
+  };
+  // Named so that the build tree, where the test lives, has none of them either.
+  const Case cases[] = {
+      {"./Graph/gone-title.png", {"./music/gone.wav", "./Graph/gone-other.png"}, false, {}},
+      {"./Graph/gone-title.png",
+       {"./music/gone.wav", "./Graph/gone-title.png", "./Graph/gone-title.png"}, true,
+       {"Graph/gone-title.png"}},
+      {"./Graph/gone-title.png", {}, true, {"a font face"}},
+      {"", {"./Graph/gone-title.png"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    platform_internal::FileReports told;
+    std::vector<std::string> shown;
+    told.TellPlayer(c.essential, [&](const std::string& title, const std::string& text) {
+      EXPECT_EQ(title, "Gacha Dive cannot find its files");
+      shown.push_back(text);
+    });
+    platform_internal::DataLookup lookingUp{true, told};
+    testing::internal::CaptureStderr();
+    for (const char* path : c.lookedUp) lookingUp.Find(path);
+    if (c.noFace) told.NoFace(false, lookingUp.FoldersShown());
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string named = c.essential;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'),
+              static_cast<std::ptrdiff_t>(
+                  std::set<std::string>(c.lookedUp.begin(), c.lookedUp.end()).size() + c.noFace))
+        << named << ": every problem still goes to standard error: " << said;
+    ASSERT_EQ(shown.size(), c.shownNames.size()) << named;
+    if (shown.empty()) continue;
+    EXPECT_NE(shown[0].find(c.shownNames[0]), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(working.Path().string() + "/\n"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(dataDir.Path().string() + "/\n"), std::string::npos) << shown[0];
+  }
 }
 
 TEST(DataFileSearchOff, TheScriptedRunnerAndTheTestsReadTheWorkingFolderOnly) {

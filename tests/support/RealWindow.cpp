@@ -24,7 +24,8 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 // fails half-way leaves no server or game behind to hold CTest's pipe open.
 pid_t Spawn(const std::vector<std::string>& arguments, const std::string& folder,
             const std::string& display, int keepOpenFd,
-            const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+            const std::vector<std::pair<std::string, std::string>>& environment = {},
+            const std::string& standardErrorTo = "") {
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
@@ -32,7 +33,10 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::string& folder
   if (getppid() != parent) _exit(127);
   const int nowhere = open("/dev/null", O_WRONLY);
   dup2(nowhere, STDOUT_FILENO);
-  dup2(nowhere, STDERR_FILENO);
+  const int errors = standardErrorTo.empty()
+                         ? nowhere
+                         : open(standardErrorTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(errors < 0 ? nowhere : errors, STDERR_FILENO);
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
@@ -46,7 +50,25 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::string& folder
   _exit(127);
 }
 
-bool WindowOfPid(Display* display, Window parent, pid_t pid, Window& found) {
+std::string NameOf(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* value = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                         &after, &value) == Success &&
+      value != nullptr) {
+    name.assign(reinterpret_cast<const char*>(value), items);
+    XFree(value);
+  }
+  return name;
+}
+
+// A viewable window of the process, of the caption when one is asked for.
+bool WindowOfPid(Display* display, Window parent, pid_t pid, const std::string& caption,
+                 Window& found) {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
   Window root = 0, parentOfParent = 0;
   Window* children = nullptr;
@@ -65,11 +87,12 @@ bool WindowOfPid(Display* display, Window parent, pid_t pid, Window& found) {
       XWindowAttributes attributes;
       matched = items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid &&
                 XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable;
+                attributes.map_state == IsViewable &&
+                (caption.empty() || NameOf(display, children[i]) == caption);
       if (matched) found = children[i];
       XFree(value);
     }
-    if (!matched) matched = WindowOfPid(display, children[i], pid, found);
+    if (!matched) matched = WindowOfPid(display, children[i], pid, caption, found);
   }
   if (children != nullptr) XFree(children);
   return matched;
@@ -105,7 +128,7 @@ bool RealWindowGame::Start(const std::string& gameBinary, const std::string& fol
   }
   std::vector<std::string> command{gameBinary};
   command.insert(command.end(), launch.arguments.begin(), launch.arguments.end());
-  game = Spawn(command, folder, displayName, -1, launch.environment);
+  game = Spawn(command, folder, displayName, -1, launch.environment, launch.standardErrorTo);
   return true;
 }
 
@@ -121,11 +144,13 @@ RealWindowGame::~RealWindowGame() {
   }
 }
 
-bool RealWindowGame::WaitForWindow(std::chrono::seconds limit) {
+bool RealWindowGame::WaitForWindow(std::chrono::seconds limit) { return WaitForWindowCalled("", limit); }
+
+bool RealWindowGame::WaitForWindowCalled(const std::string& caption, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     Window found = 0;
-    if (WindowOfPid(display, DefaultRootWindow(display), game, found)) {
+    if (WindowOfPid(display, DefaultRootWindow(display), game, caption, found)) {
       window = found;
       // No window manager gives focus: point and type at the game as a player would.
       XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -185,21 +210,7 @@ WindowPicture RealWindowGame::Icon() {
   return icon;
 }
 
-std::string RealWindowGame::Caption() {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* value = nullptr;
-  const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  std::string caption;
-  if (XGetWindowProperty(display, window, nameAtom, 0, 1024, False, utf8, &type, &format, &items,
-                         &after, &value) == Success && value != nullptr) {
-    caption.assign(reinterpret_cast<const char*>(value), items);
-    XFree(value);
-  }
-  return caption;
-}
+std::string RealWindowGame::Caption() { return NameOf(display, window); }
 
 void RealWindowGame::PressKey(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down ? True : False, CurrentTime);

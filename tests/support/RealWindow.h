@@ -25,6 +25,7 @@ struct GameLaunch {
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;
   std::string screen = "1280x720x24";
+  std::string standardErrorTo;  // a file; none: what the game says is dropped
 };
 
 class RealWindowGame {
@@ -34,7 +35,10 @@ class RealWindowGame {
              const GameLaunch& launch = {});
   ~RealWindowGame();
 
+  // The game's first window to show, or the one of that caption (a message box of its own; empty:
+  // any); the one found is the window the rest looks at, presses keys in and closes.
   bool WaitForWindow(std::chrono::seconds limit);
+  bool WaitForWindowCalled(const std::string& caption, std::chrono::seconds limit);
   WindowPicture Grab();
   std::pair<int, int> WindowSize();
   // The icon the window carries for window lists (_NET_WM_ICON), pixels as 0xAARRGGBB; empty

@@ -1,17 +1,24 @@
 // The Windows game under wine, in a real window on a private Xvfb, as a player starts it from the
 // folder unpacked from its zip: it shows the title, Enter starts the dive, and closing the window
-// ends it with status 0. tools/test-windows runs this with GACHADIVE_WINDOWS_GAME naming the
-// unpacked gachadive.exe and WINEPREFIX a prefix made for the run.
+// ends it with status 0; unpacked into folders whose names have letters beyond ASCII and started
+// from another folder, it still finds its files; the exe copied away alone tells its player in one
+// message box, and in its log, where it looked. tools/test-windows runs this with
+// GACHADIVE_WINDOWS_GAME naming the unpacked gachadive.exe and WINEPREFIX a prefix made for the run.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 constexpr int FrameWidth = 960, FrameHeight = 540;
 // Pixels compared on a grid this many apart: enough to tell two scenes, cheap to slide around.
 constexpr int SampleStep = 8;
@@ -91,9 +99,58 @@ void Keep(const WindowPicture& picture, const std::string& name) {
 constexpr double SceneShown = 0.85;
 constexpr double OtherSceneAtMost = 0.5;
 
-TEST(WindowsGameUnderWine, ShowsTheTitleStartsTheDiveOnEnterAndExitsWithZeroWhenClosed) {
+fs::path UnpackedGame() {
   const char* game = std::getenv("GACHADIVE_WINDOWS_GAME");
-  ASSERT_NE(game, nullptr) << "GACHADIVE_WINDOWS_GAME names the unpacked gachadive.exe";
+  return game == nullptr ? fs::path() : fs::path(game);
+}
+
+// The folder as wine names it to the game: Unix's root is drive Z:.
+std::string WindowsName(const fs::path& folder) {
+  std::string name = "Z:" + folder.string();
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+// A string as wine's traces quote it: backslashes and line ends escaped.
+std::string AsWineTraces(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    quoted += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return quoted;
+}
+
+// Where wine keeps the game's log: %LOCALAPPDATA% is the prefix's own, whatever the environment
+// says. One user's folder per prefix, and the public one.
+fs::path WineLogFile() {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (prefix == nullptr) return {};
+  for (const fs::directory_entry& user : fs::directory_iterator(fs::path(prefix) / "drive_c" / "users")) {
+    if (fs::exists(user.path() / "AppData")) return user.path() / "AppData/Local/gachadive/gachadive.log";
+  }
+  return {};
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A wine server left from the run before, which may have known another display, is gone before
+// the next game starts: a game joining it would never show a window.
+void AwaitWineServersEnd() { ASSERT_EQ(std::system("wineserver -w"), 0); }
+
+// The game closed by its window, as a player closes it: it must end with status 0.
+void CloseAndExpectZero(RealWindowGame& wine, const std::string& what) {
+  wine.CloseWindow();
+  const auto exitCode = wine.WaitForExit(60s);
+  ASSERT_TRUE(exitCode.has_value()) << what << ": still running after the window was closed";
+  EXPECT_EQ(*exitCode, 0) << what;
+}
+
+TEST(WindowsGameUnderWine, ShowsTheTitleStartsTheDiveOnEnterAndExitsWithZeroWhenClosed) {
+  const std::string game = UnpackedGame().string();
+  ASSERT_FALSE(game.empty()) << "GACHADIVE_WINDOWS_GAME names the unpacked gachadive.exe";
   const Frame title = Golden("title.png");
   const Frame dive = Golden("dive-start.png");
   ASSERT_EQ(title.width, FrameWidth);
@@ -126,10 +183,101 @@ TEST(WindowsGameUnderWine, ShowsTheTitleStartsTheDiveOnEnterAndExitsWithZeroWhen
   EXPECT_GE(ShareShown(diveShown, dive), SceneShown) << "the dive";
   EXPECT_LE(ShareShown(diveShown, title), OtherSceneAtMost) << "the dive, not the title";
 
-  wine.CloseWindow();
-  const auto exitCode = wine.WaitForExit(60s);
-  ASSERT_TRUE(exitCode.has_value()) << "still running after the window was closed";
-  EXPECT_EQ(*exitCode, 0);
+  CloseAndExpectZero(wine, "the game");
+}
+
+// Windows' narrow calls read a path in the ANSI code page, which has no letters for "Мои игры" and
+// other letters for the bytes of "José": the game must hand the system its folder in wide
+// characters. Started from another folder, it finds its files beside the exe only.
+TEST(WindowsGameUnderWine, UnpackedIntoAFolderNamedBeyondAsciiAndStartedElsewhereShowsTheTitle) {
+  ASSERT_FALSE(UnpackedGame().empty()) << "GACHADIVE_WINDOWS_GAME names the unpacked gachadive.exe";
+  const Frame title = Golden("title.png");
+  ASSERT_EQ(title.width, FrameWidth);
+  struct Case {
+    std::string folderName;
+    const char* shot;
+  };
+  const Case cases[] = {{"Мои игры", "wine-title-cyrillic"}, {"José", "wine-title-accent"}};
+  for (const auto& [folderName, shot] : cases) {
+    AwaitWineServersEnd();
+    TestFolder place;
+    const fs::path unpacked = place.Path() / folderName / UnpackedGame().parent_path().filename();
+    fs::create_directories(unpacked.parent_path());
+    // Hard links: the game's files are not copied byte for byte for each folder.
+    std::error_code linked;
+    fs::copy(UnpackedGame().parent_path(), unpacked,
+             fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+    if (linked) fs::copy(UnpackedGame().parent_path(), unpacked, fs::copy_options::recursive);
+
+    TestFolder elsewhere;
+    RealWindowGame wine;
+    std::string why;
+    GameLaunch launch;
+    launch.arguments = {(unpacked / "gachadive.exe").string()};
+    ASSERT_TRUE(wine.Start("wine", elsewhere.Path().string(), why, launch)) << folderName << ": " << why;
+    ASSERT_TRUE(wine.WaitForWindow(180s)) << folderName << ": no window";
+    const WindowPicture shown =
+        wine.GrabUntil([&](const WindowPicture& p) { return ShareShown(p, title) >= SceneShown; }, 120s);
+    Keep(shown, shot);
+    EXPECT_GE(ShareShown(shown, title), SceneShown) << "the title, unpacked into " << folderName;
+    CloseAndExpectZero(wine, folderName);
+  }
+}
+
+// The exe copied alone to another folder (the Desktop, say) and started from a third: one message
+// box names where the game looked, the game plays on once it is dismissed, and the log in the
+// player's local application data says what is missing and where it was looked for.
+TEST(WindowsGameUnderWine, TheExeAloneShowsOneMessageBoxAndLogsWhereItLooked) {
+  ASSERT_FALSE(UnpackedGame().empty()) << "GACHADIVE_WINDOWS_GAME names the unpacked gachadive.exe";
+  ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "WINEPREFIX names the run's wine prefix";
+  AwaitWineServersEnd();
+  TestFolder alone;
+  TestFolder elsewhere;
+  TestFolder traces;
+  fs::copy_file(UnpackedGame(), alone.Path() / "gachadive.exe");
+  const fs::path logFile = WineLogFile();
+  ASSERT_FALSE(logFile.empty()) << "no user's folder in the wine prefix";
+  fs::remove(logFile);
+
+  RealWindowGame wine;
+  std::string why;
+  GameLaunch launch;
+  launch.arguments = {(alone.Path() / "gachadive.exe").string()};
+  // Wine traces the windows a program makes, the box's text among them (its first 200 letters).
+  launch.environment = {{"WINEDEBUG", "-all,+win"}};
+  launch.standardErrorTo = traces.File("wine.txt");
+  ASSERT_TRUE(wine.Start("wine", elsewhere.Path().string(), why, launch)) << why;
+  ASSERT_TRUE(wine.WaitForWindowCalled("Gacha Dive cannot find its files", 180s)) << "no message box";
+  const WindowPicture box = wine.GrabUntil([](const WindowPicture& p) {
+    return std::set<std::uint32_t>(p.rgb.begin(), p.rgb.end()).size() > 2;
+  });
+  Keep(box, "wine-message-box");
+  EXPECT_GT(std::set<std::uint32_t>(box.rgb.begin(), box.rgb.end()).size(), 2u) << "an empty box";
+  // Before any picture, the game finds no face to write with; the box names both folders.
+  const std::string boxText =
+      "The game cannot find a font face to write with. It looked in these folders:\n\n" +
+      WindowsName(elsewhere.Path()) + "\\\n" + WindowsName(alone.Path()) + "\\\n";
+  EXPECT_NE(Contents(traces.File("wine.txt")).find("set_window_text L\"" + AsWineTraces(boxText)),
+            std::string::npos)
+      << "no window of wine's traces shows the text " << boxText;
+
+  wine.FocusGame();
+  wine.PressKey(XK_Return, true);
+  wine.PressKey(XK_Return, false);
+  ASSERT_EQ(wine.GrabUntil([](const WindowPicture& p) { return p.width == 0; }).width, 0)
+      << "the box stayed after Enter";
+  ASSERT_TRUE(wine.WaitForWindow(60s)) << "no game window after the box";
+  // The title, missing too, comes after the box: a second box would keep the game from reading
+  // its window's close.
+  CloseAndExpectZero(wine, "the game after its box");
+
+  const std::string log = Contents(logFile);
+  for (const std::string& said :
+       {"./Graph/title.png not found (looked at " + WindowsName(elsewhere.Path() / "Graph" / "title.png") +
+            ", " + WindowsName(alone.Path() / "Graph" / "title.png") + ")",
+        std::string("no font face could be opened")}) {
+    EXPECT_NE(log.find(said), std::string::npos) << said << "\nin the log:\n" << log;
+  }
 }
 
 }  // namespace

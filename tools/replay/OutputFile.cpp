@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "tools/replay/SystemFiles.h"
+
 namespace replay {
 namespace {
 
@@ -20,8 +22,8 @@ namespace fs = std::filesystem;
 // The file a name leads to, links followed; the name itself where nothing is found there yet.
 fs::path FoundFile(const std::string& name) {
   std::error_code error;
-  fs::path found = fs::canonical(name, error);
-  return error ? fs::path(name) : found;
+  fs::path found = fs::canonical(SystemPath(name), error);
+  return error ? SystemPath(name) : found;
 }
 
 // Something is there that no file can replace, only be written into.
@@ -35,8 +37,8 @@ bool IsDeviceOrFolder(const fs::path& path) {
 // with errno set.
 std::string CreateBeside(const fs::path& place) {
   const fs::path folder = place.has_parent_path() ? place.parent_path() : fs::path(".");
-  std::string path = (folder / ("." + place.filename().string() + "-XXXXXX")).string();
-  const int descriptor = mkstemp(path.data());
+  std::string path = Utf8Path(folder / SystemPath("." + Utf8Path(place.filename()) + "-XXXXXX"));
+  const int descriptor = CreateFreshFile(path);
   if (descriptor < 0) return "";
 #ifndef _WIN32
   const mode_t mask = umask(0);
@@ -50,7 +52,7 @@ std::string CreateBeside(const fs::path& place) {
 // Puts a written file in the place of another: Windows' rename refuses to replace a file.
 std::error_code MoveIntoPlace(const std::string& from, const fs::path& to) {
 #ifdef _WIN32
-  if (MoveFileExA(from.c_str(), to.string().c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return {};
+  if (MoveFileExW(SystemPath(from).c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return {};
   return {static_cast<int>(GetLastError()), std::system_category()};
 #else
   if (std::rename(from.c_str(), to.c_str()) == 0) return {};
@@ -66,19 +68,20 @@ OutputFile::OutputFile(std::string what)
 OutputFile::OutputFile(std::string what, std::string name, Naming naming, bool text)
     : what(std::move(what)), name(std::move(name)) {
   const char* mode = text ? "w" : "wb";
-  place = naming == Naming::Given ? FoundFile(this->name) : fs::path(this->name);
+  place = naming == Naming::Given ? FoundFile(this->name) : SystemPath(this->name);
   if (naming == Naming::Given && IsDeviceOrFolder(place)) {
-    stream = std::fopen(this->name.c_str(), mode);
+    stream = OpenStream(this->name, mode);
   } else {
     temporary = CreateBeside(place);
-    if (!temporary.empty()) stream = std::fopen(temporary.c_str(), mode);
+    if (!temporary.empty()) stream = OpenStream(temporary, mode);
   }
   if (stream == nullptr) FailWithSystemReason(errno);
 }
 
 OutputFile::~OutputFile() {
   if (stream != nullptr && ownsStream) std::fclose(stream);
-  if (!temporary.empty()) std::remove(temporary.c_str());
+  std::error_code ignored;
+  if (!temporary.empty()) fs::remove(SystemPath(temporary), ignored);
 }
 
 bool OutputFile::Write(const char* bytes, std::size_t size) {

@@ -10,6 +10,8 @@
 #else
 #include <filesystem>
 #include <system_error>
+
+#include "tools/replay/SystemFiles.h"
 #endif
 
 namespace replay {
@@ -65,7 +67,7 @@ SdlOutput::SdlOutput(OutputFile& file) : file(file) {
 
 bool SdlOutput::Finish() {
   std::error_code error;
-  if (std::filesystem::file_size(path, error) == 0 && !error) file.Fail("SDL wrote nothing");
+  if (std::filesystem::file_size(SystemPath(path), error) == 0 && !error) file.Fail("SDL wrote nothing");
   return file.Problem().empty();
 }
 

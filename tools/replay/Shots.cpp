@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/PlatformControl.h"
 #include "tools/replay/OutputFile.h"
 #include "tools/replay/SdlOutput.h"
+#include "tools/replay/SystemFiles.h"
 
 namespace replay {
 namespace {
@@ -21,7 +23,7 @@ constexpr std::array<char, 12> PngEnd = {0, 0, 0, 0, 'I', 'E', 'N', 'D',
                                          '\xAE', '\x42', '\x60', '\x82'};
 
 bool EndsLikeAPng(const std::string& path) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::ifstream file(SystemPath(path), std::ios::binary | std::ios::ate);
   if (!file || file.tellg() < static_cast<std::streamoff>(PngEnd.size())) return false;
   std::array<char, PngEnd.size()> tail{};
   file.seekg(-static_cast<std::streamoff>(PngEnd.size()), std::ios::end);
@@ -33,10 +35,11 @@ bool EndsLikeAPng(const std::string& path) {
 
 std::string ShotsFolderProblem(const std::string& folder) {
   std::string trial = folder + "/.gachadive-replay-XXXXXX";
-  const int descriptor = mkstemp(trial.data());
+  const int descriptor = CreateFreshFile(trial);
   if (descriptor < 0) return "cannot write shots to " + folder + ": " + std::strerror(errno);
   close(descriptor);
-  std::remove(trial.c_str());
+  std::error_code ignored;
+  std::filesystem::remove(SystemPath(trial), ignored);
   return "";
 }
 

@@ -16,6 +16,7 @@
 #include "tools/replay/Runner.h"
 #include "tools/replay/Script.h"
 #include "tools/replay/Shots.h"
+#include "tools/replay/SystemFiles.h"
 
 namespace {
 
@@ -29,10 +30,11 @@ struct CommandLine {
 };
 
 // The options, or what is wrong with them.
-std::variant<CommandLine, std::string> ParseArguments(int argc, char** argv) {
+std::variant<CommandLine, std::string> ParseArguments(const std::vector<std::string>& argv) {
   CommandLine line;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
+  const std::size_t argc = argv.size();
+  for (std::size_t i = 1; i < argc; ++i) {
+    const std::string& argument = argv[i];
     const bool takesValue = argument == "--seed" || argument == "--trace" ||
                             argument == "--shots" || argument == "--record-sound";
     if (takesValue && i + 1 == argc) return argument + " needs a value";
@@ -68,15 +70,17 @@ platform_control::OpenFile OpenScript(const std::string& path, std::string& prob
 
 std::filesystem::path WhereItLeads(const std::string& path) {
   std::error_code error;
-  return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(replay::SystemPath(path), error),
+                                           error);
 }
 
 // True when two names lead to one file, however either is spelled: the same file where both are
 // found (links followed, a hard link is the file), else the same place.
 bool SameFile(const std::string& one, const std::string& other) {
   std::error_code error;
-  if (std::filesystem::exists(one, error) && std::filesystem::exists(other, error)) {
-    return std::filesystem::equivalent(one, other, error);
+  const std::filesystem::path first = replay::SystemPath(one), second = replay::SystemPath(other);
+  if (std::filesystem::exists(first, error) && std::filesystem::exists(second, error)) {
+    return std::filesystem::equivalent(first, second, error);
   }
   return WhereItLeads(one) == WhereItLeads(other);
 }
@@ -119,7 +123,7 @@ struct ScriptCheck {
 // replace the script, the trace or the recording, stops the run before it starts.
 ScriptCheck CheckScript(std::FILE* script, const CommandLine& line) {
   const std::vector<NamedFile> files = FilesNamed(line);
-  const std::filesystem::path shots = line.options.shotsFolder;
+  const std::filesystem::path shots = replay::SystemPath(line.options.shotsFolder);
   ScriptCheck check;
   replay::ScriptReader reader(script);
   for (;;) {
@@ -133,7 +137,7 @@ ScriptCheck CheckScript(std::FILE* script, const CommandLine& line) {
     const auto* shot = std::get_if<replay::TakeShot>(&*directive);
     if (shot == nullptr) continue;
     check.takesShots = true;
-    const std::string shotPath = (shots / (shot->name + ".png")).string();
+    const std::string shotPath = replay::Utf8Path(shots / replay::SystemPath(shot->name + ".png"));
     for (const NamedFile& file : files) {
       if (!SameFile(shotPath, file.name)) continue;
       check.problem.emplace("gachadive-replay: the shot " + shot->name + " (line " +
@@ -148,7 +152,7 @@ ScriptCheck CheckScript(std::FILE* script, const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto parsedLine = ParseArguments(argc, argv);
+  const auto parsedLine = ParseArguments(replay::Arguments(argc, argv));
   if (const auto* problem = std::get_if<std::string>(&parsedLine)) {
     std::cerr << "gachadive-replay: " << *problem << "\n" << Usage;
     return 2;
