@@ -116,14 +116,14 @@ Text::~Text() {
 
 // The face at the size, opened from a regular file only: a FIFO or a device in a face's place
 // would hang the game as it starts.
-Text::FontOwner Text::OpenFont(const FontFile& file, int pixels) {
+FontOwner Text::OpenFont(const FontFile& file, int pixels) {
   std::string problem;
   FileOwner opened = OpenRegularFile(file.path, problem);
   if (!opened) return nullptr;
   SDL_RWops* stream = SDL_RWFromFP(opened.get(), SDL_TRUE);
   if (stream == nullptr) return nullptr;
   static_cast<void>(opened.release());  // the stream closes it
-  return FontOwner(TTF_OpenFontIndexRW(stream, 1, pixels, file.index));
+  return OpenFaceAtLineHeight(stream, file.index, pixels);
 }
 
 // Takes the first candidate face that opens (fontconfig may list a file that is damaged or gone);
@@ -154,12 +154,8 @@ TTF_Font* Text::FontOfCurrentSize() {
   if (!OpenFace()) return nullptr;
   auto found = fontsBySize.find(size);
   if (found != fontsBySize.end()) return found->second.get();
-  FontOwner font = OpenFont(face, size);
+  FontOwner font = OpenFont(face, size);  // a text size is the height of a line of text
   if (!font) return nullptr;
-  // A text size is the height of a line of text in pixels, ascent and descent together, as
-  // on the desktop's own font sizes; SDL_ttf's size is the em, a little smaller.
-  const int lineHeight = TTF_FontHeight(font.get());
-  if (lineHeight > 0) TTF_SetFontSize(font.get(), std::max(1, size * size / lineHeight));
   const std::string warm = std::string(JapaneseSample) + PrintableAscii;
   const SDL_Color white{255, 255, 255, 255};
   const SurfaceOwner warmed(style == 2 ? TTF_RenderUTF8_Blended(font.get(), warm.c_str(), white)
