@@ -1,4 +1,4 @@
-// Reading a file the game uses and turning its bytes into pixels or samples. Touches no renderer
+// Reading a file the game uses and turning its bytes into pixels or samples, or opening a face. Touches no renderer
 // and no shared state, so it may run on the background thread.
 #include <SDL_image.h>
 #include <sys/stat.h>
@@ -188,6 +188,16 @@ SurfaceOwner DecodePng(std::span<const std::uint8_t> bytes, std::string& problem
                 pixels.get() + y * rowBytes, rowBytes);
   }
   return surface;
+}
+
+FontOwner OpenFaceAtLineHeight(SDL_RWops* stream, int index, int lineHeight) {
+  FontOwner face(TTF_OpenFontIndexRW(stream, 1, lineHeight, index));
+  if (!face) return nullptr;
+  const int lineHeightAtEm = TTF_FontHeight(face.get());
+  if (lineHeightAtEm > 0) {
+    TTF_SetFontSize(face.get(), std::max(1, lineHeight * lineHeight / lineHeightAtEm));
+  }
+  return face;
 }
 
 FileOwner OpenRegularFile(const std::string& path, std::string& problem) {

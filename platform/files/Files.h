@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +42,7 @@ template <typename Object, auto Free>
 using Owned = std::unique_ptr<Object, FreeWith<Free>>;
 using SurfaceOwner = Owned<SDL_Surface, SDL_FreeSurface>;
 using FileOwner = Owned<std::FILE, std::fclose>;
+using FontOwner = Owned<TTF_Font, TTF_CloseFont>;
 
 // ---- The player's terminal ------------------------------------------------------------------
 // While one lives, standard error is held back: for the drivers SDL tries that write pages of
@@ -225,6 +227,11 @@ struct DecodedSound {
   std::string problem;
 };
 DecodedSound DecodeSound(std::span<const std::uint8_t> bytes);
+
+// The face at index in the stream, which it closes, sized so that a line of text is lineHeight
+// pixels, ascent and descent together, as on the desktop's own font sizes (SDL_ttf's size is the
+// em, a little smaller); null when freetype cannot open it. SDL_ttf must be started.
+FontOwner OpenFaceAtLineHeight(SDL_RWops* stream, int index, int lineHeight);
 
 // Opening a file the game reads only when it is a regular file: a FIFO or a device named where a
 // picture, sound or font should be would block the opening, or the reading, for good. Opening

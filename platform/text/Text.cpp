@@ -148,7 +148,7 @@ Text::~Text() {
 
 // The face at the size, opened from a regular file only: a FIFO or a device in a face's place
 // would hang the game as it starts. None, with the reason in problem.
-Text::FontOwner Text::OpenFont(const FontFile& file, int pixels, std::string& problem) {
+FontOwner Text::OpenFont(const FontFile& file, int pixels, std::string& problem) {
   FileOwner opened = OpenRegularFile(file.path, problem);
   if (!opened) return nullptr;
   SDL_RWops* stream = SDL_RWFromFP(opened.get(), SDL_TRUE);
@@ -157,7 +157,7 @@ Text::FontOwner Text::OpenFont(const FontFile& file, int pixels, std::string& pr
     return nullptr;
   }
   static_cast<void>(opened.release());  // the stream closes it
-  FontOwner font(TTF_OpenFontIndexRW(stream, 1, pixels, file.index));
+  FontOwner font = OpenFaceAtLineHeight(stream, file.index, pixels);
   if (!font) problem = std::string("not a face that can be opened: ") + TTF_GetError();
   return font;
 }
@@ -194,12 +194,8 @@ TTF_Font* Text::FontOfCurrentSize() {
   auto found = fontsBySize.find(size);
   if (found != fontsBySize.end()) return found->second.get();
   std::string problem;
-  FontOwner font = OpenFont(face, size, problem);
+  FontOwner font = OpenFont(face, size, problem);  // a text size is the height of a line of text
   if (!font) return nullptr;
-  // A text size is the height of a line of text in pixels, ascent and descent together, as
-  // on the desktop's own font sizes; SDL_ttf's size is the em, a little smaller.
-  const int lineHeight = TTF_FontHeight(font.get());
-  if (lineHeight > 0) TTF_SetFontSize(font.get(), std::max(1, size * size / lineHeight));
   const std::string warm = std::string(JapaneseSample) + PrintableAscii;
   const SDL_Color white{255, 255, 255, 255};
   const SurfaceOwner warmed(style == 2 ? TTF_RenderUTF8_Blended(font.get(), warm.c_str(), white)

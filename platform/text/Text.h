@@ -44,7 +44,6 @@ class Text {
     int height = 0;
     long lastUsed = 0;
   };
-  using FontOwner = Owned<TTF_Font, TTF_CloseFont>;
 
   bool OpenFace();
   FontOwner OpenFont(const FontFile& face, int pixels, std::string& problem);
