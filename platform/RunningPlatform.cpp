@@ -27,7 +27,8 @@ struct Platform {
 Platform platform;
 
 void HandleEvent(RunningPlatform& running, const SDL_Event& event) {
-  const bool altHeld = running.input.KeyHeld(scan_code::LeftAlt) || running.input.KeyHeld(scan_code::RightAlt);
+  const bool altHeld =
+      running.input.KeyDownNow(scan_code::LeftAlt) || running.input.KeyDownNow(scan_code::RightAlt);
   if (!running.window->HandleEvent(event, altHeld)) running.input.HandleEvent(event);
 }
 
@@ -98,6 +99,7 @@ int PresentFrame() {
 int PumpMessages() {
   RunningPlatform* running = platform.running.get();
   if (running == nullptr) return -1;
+  running->input.StartFrameEvents();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(*running, event);
   if (running->window->WantsHold()) {
