@@ -119,8 +119,10 @@ struct WindowPoint {
 WindowPoint LatestPointerWarp();
 
 bool WindowFullscreen();
-// The window's size in window coordinates, as a player or window manager would set it; and its
-// pixels as the latest PresentFrame showed them (the frame scaled in, bars around it).
+// The window's size in window coordinates, as a player or window manager would set it, what it
+// showed left in its pixels where the new size still has them (as a GPU's buffer may keep an
+// older frame); and its pixels as the latest PresentFrame showed them (the frame scaled in, bars
+// around it).
 void ResizeWindow(int width, int height);
 Pixels ReadWindowPixels();
 

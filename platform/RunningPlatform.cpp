@@ -30,7 +30,8 @@ struct Platform {
 Platform& platform = *new Platform;
 
 void HandleEvent(RunningPlatform& running, const SDL_Event& event) {
-  const bool altHeld = running.input.KeyHeld(scan_code::LeftAlt) || running.input.KeyHeld(scan_code::RightAlt);
+  const bool altHeld =
+      running.input.KeyDownNow(scan_code::LeftAlt) || running.input.KeyDownNow(scan_code::RightAlt);
   if (!running.window->HandleEvent(event, altHeld)) running.input.HandleEvent(event);
 }
 
@@ -101,6 +102,7 @@ int PresentFrame() {
 int PumpMessages() {
   RunningPlatform* running = platform.running.get();
   if (running == nullptr) return -1;
+  running->input.StartFrameEvents();
   SDL_Event event;
   running->input.NextPump();
   while (SDL_PollEvent(&event) != 0) HandleEvent(*running, event);

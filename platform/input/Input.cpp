@@ -24,6 +24,12 @@ constexpr SDL_GameControllerButton ButtonsByBit[] = {
     SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
     SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK};
 
+// A press is held for the frame whose events it came in, even if let go among them.
+void Record(bool& held, bool& pressedThisFrame, bool down) {
+  if (down && !held) pressedThisFrame = true;
+  held = down;
+}
+
 int MouseBit(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return 1;
@@ -67,12 +73,18 @@ void Input::ClosePad(SDL_JoystickID id) {
   pads.erase(gone);
 }
 
+void Input::StartFrameEvents() {
+  std::fill(std::begin(pressedThisFrame), std::end(pressedThisFrame), false);
+  mousePressedThisFrame = 0;
+  for (Pad& pad : pads) std::fill(std::begin(pad.pressedThisFrame), std::end(pad.pressedThisFrame), false);
+}
+
 void Input::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int code = SdlToDirectInput[event.key.keysym.scancode];
-      if (code != 0) keys[code] = event.type == SDL_KEYDOWN;
+      if (code != 0) Record(keys[code], pressedThisFrame[code], event.type == SDL_KEYDOWN);
       break;
     }
     case SDL_MOUSEMOTION: {
@@ -81,7 +93,10 @@ void Input::HandleEvent(const SDL_Event& event) {
       mouseY = inFrame.y;
       break;
     }
-    case SDL_MOUSEBUTTONDOWN: mouseButtons |= MouseBit(event.button.button); break;
+    case SDL_MOUSEBUTTONDOWN:
+      mousePressedThisFrame |= MouseBit(event.button.button) & ~mouseButtons;
+      mouseButtons |= MouseBit(event.button.button);
+      break;
     case SDL_MOUSEBUTTONUP: mouseButtons &= ~MouseBit(event.button.button); break;
     case SDL_MOUSEWHEEL: {
       const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
@@ -94,7 +109,8 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (Pad* pad = FindPad(event.cbutton.which); pad != nullptr && event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
-        pad->buttons[event.cbutton.button] = event.cbutton.state == SDL_PRESSED;
+        Record(pad->buttons[event.cbutton.button], pad->pressedThisFrame[event.cbutton.button],
+               event.cbutton.state == SDL_PRESSED);
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -107,20 +123,24 @@ void Input::HandleEvent(const SDL_Event& event) {
 }
 
 int Input::KeyboardPadBits() const {
-  auto held = [this](int a, int b) { return keys[a] || keys[b]; };
+  auto held = [this](int a, int b) { return KeyboardHolds(a) || KeyboardHolds(b); };
   int bits = 0;
   if (held(0xD0, 0x50)) bits |= PadDown;
   if (held(0xCB, 0x4B)) bits |= PadLeft;
   if (held(0xCD, 0x4D)) bits |= PadRight;
   if (held(0xC8, 0x48)) bits |= PadUp;
   for (int k = 0; k < static_cast<int>(std::size(KeyboardButtons)); ++k) {
-    if (keys[KeyboardButtons[k]]) bits |= FirstButton << k;
+    if (KeyboardHolds(KeyboardButtons[k])) bits |= FirstButton << k;
   }
   return bits;
 }
 
+bool Input::ButtonHeld(const Pad& pad, SDL_GameControllerButton button) {
+  return pad.buttons[button] || pad.pressedThisFrame[button];
+}
+
 int Input::PadBits(const Pad& pad) {
-  auto button = [&pad](SDL_GameControllerButton b) { return pad.buttons[b]; };
+  auto button = [&pad](SDL_GameControllerButton b) { return ButtonHeld(pad, b); };
   const Sint16 stickX = pad.axes[SDL_CONTROLLER_AXIS_LEFTX];
   const Sint16 stickY = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
   int bits = 0;
@@ -142,13 +162,13 @@ bool Input::PadHoldsKey(int code) const {
     return (code == scan_code::Down && (bits & PadDown) != 0) || (code == scan_code::Left && (bits & PadLeft) != 0) ||
            (code == scan_code::Right && (bits & PadRight) != 0) || (code == scan_code::Up && (bits & PadUp) != 0) ||
            (code == scan_code::Enter &&
-            (pad.buttons[SDL_CONTROLLER_BUTTON_A] || pad.buttons[SDL_CONTROLLER_BUTTON_START])) ||
-           (code == scan_code::P && pad.buttons[SDL_CONTROLLER_BUTTON_BACK]);
+            (ButtonHeld(pad, SDL_CONTROLLER_BUTTON_A) || ButtonHeld(pad, SDL_CONTROLLER_BUTTON_START))) ||
+           (code == scan_code::P && ButtonHeld(pad, SDL_CONTROLLER_BUTTON_BACK));
   });
 }
 
 bool Input::KeyHeld(int code) const {
-  return code >= 0 && code < 256 && (keys[code] || PadHoldsKey(code) || touch.HoldsKey(code));
+  return code >= 0 && code < 256 && (KeyboardHolds(code) || PadHoldsKey(code) || touch.HoldsKey(code));
 }
 
 void Input::MousePosition(int* x, int* y) const {

@@ -50,6 +50,9 @@ void SetVirtualPad(int pad, PadControl control, int value) {
     case PadControl::StickY: axis(SDL_CONTROLLER_AXIS_LEFTY); break;
     case PadControl::RightStickX: axis(SDL_CONTROLLER_AXIS_RIGHTX); break;
   }
+  // An event at once, as a real pad's change is: SDL would look at a virtual pad only at its next
+  // update, where a press and release before it would leave no event at all.
+  SDL_JoystickUpdate();
 }
 
 void UnplugVirtualPad(int pad) {

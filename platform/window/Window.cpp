@@ -342,6 +342,22 @@ bool Window::WantsHold() const {
 #endif
 }
 
+void Window::Resize(int width, int height) {
+  int shownWidth = 0;
+  int shownHeight = 0;
+  const std::vector<std::uint32_t> shown = ReadWindowPixels(shownWidth, shownHeight);
+  SDL_SetWindowSize(window, width, height);
+  const TextureOwner old(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                           shownWidth, shownHeight));
+  if (!old) return;
+  SDL_UpdateTexture(old.get(), nullptr, shown.data(), shownWidth * 4);
+  SDL_SetTextureBlendMode(old.get(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(renderer, nullptr);
+  const SDL_Rect where{0, 0, shownWidth, shownHeight};
+  SDL_RenderCopy(renderer, old.get(), nullptr, &where);
+  SDL_SetRenderTarget(renderer, picture.Texture());
+}
+
 std::vector<std::uint32_t> Window::ReadWindowPixels(int& width, int& height) {
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_GetRendererOutputSize(renderer, &width, &height);

@@ -110,7 +110,10 @@ class Window {
   void SetCaption(const std::string& caption);
   void SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
-  void Resize(int width, int height) { SDL_SetWindowSize(window, width, height); }
+  // Sized as a player or window manager would size it. What the window showed stays in its
+  // pixels where the new size still has them, as a GPU's buffer may keep an older frame (the
+  // software renderer would start black), so the next present has to cover every pixel itself.
+  void Resize(int width, int height);
 
   // Shows the frame, paced; the frame texture is the render target again afterwards.
   void Present();

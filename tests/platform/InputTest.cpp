@@ -85,4 +85,19 @@ TEST_F(Input, KeyboardStandsInForTheFirstPad) {
   EXPECT_EQ(ReadPadButtons(2), 0);
 }
 
+// Only a key that went down among a frame's events is held for that frame after it is let go:
+// a held key repeating (a down while down) and let go is let go in the very next frame.
+TEST_F(Input, AHeldKeyLetGoAfterItsRepeatsIsNotHeldAFrameLonger) {
+  platform_control::PressKey(KeyRight, true);
+  PumpMessages();
+  EXPECT_EQ(IsKeyDown(KeyRight), 1);
+  PumpMessages();
+  EXPECT_EQ(IsKeyDown(KeyRight), 1) << "still held";
+  platform_control::PressKey(KeyRight, true);
+  platform_control::PressKey(KeyRight, false);
+  PumpMessages();
+  EXPECT_EQ(IsKeyDown(KeyRight), 0);
+  EXPECT_EQ(ReadPadButtons(KeyboardAndFirstPad), 0) << "nor as the first pad's right";
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // runs: the D-pad and the left stick are the arrow keys, A and Start are Enter, Back is P.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "input/InputQueries.h"
 #include "input/InputTracker.h"
 #include "scenes/Keys.h"
@@ -95,6 +97,46 @@ TEST_F(Pads, APadUnpluggedWhileHeldLetsGoAndANewOneIsTakenIn) {
   platform_control::SetVirtualPad(pad, PadControl::Right, 1);
   PumpMessages();
   EXPECT_EQ(IsKeyDown(KeyRight), 1);
+}
+
+// A press and its release both between two frames, as a quick tap during a slow frame: the frame
+// after them counts it held once, the next one let go. Keys, mouse buttons and pad buttons alike.
+TEST_F(Pads, APressAndReleaseBetweenTwoFramesIsHeldForOneFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(bool)> press;
+    std::function<int()> framesHeld;  // as the tracker counts them
+  };
+  auto key = [](int code) { return [code](bool down) { platform_control::PressKey(code, down); }; };
+  auto padButton = [this](PadControl control) {
+    return [this, control](bool down) { platform_control::SetVirtualPad(pad, control, down ? 1 : 0); };
+  };
+  auto keyFrames = [](int code) { return [code] { return KeyFrames(code); }; };
+  auto mouseButton = [](int bit) { return [bit](bool down) { platform_control::PressMouseButton(bit, down); }; };
+  const Case cases[] = {
+      {"Enter", key(KeyEnter), keyFrames(KeyEnter)},
+      {"P", key(KeyPause), keyFrames(KeyPause)},
+      {"Right", key(KeyRight), keyFrames(KeyRight)},
+      {"the left mouse button", mouseButton(1), MouseLeftFrames},
+      {"the right mouse button", mouseButton(2), MouseRightFrames},
+      {"the pad's A", padButton(PadControl::A), keyFrames(KeyEnter)},
+      {"the pad's Start", padButton(PadControl::Start), keyFrames(KeyEnter)},
+      {"the pad's Back", padButton(PadControl::Back), keyFrames(KeyPause)},
+      {"the D-pad's right", padButton(PadControl::Right), keyFrames(KeyRight)},
+  };
+  auto frame = [] {
+    PumpMessages();
+    UpdateKeyState();
+    UpdateMouseState();
+  };
+  for (const Case& c : cases) {
+    c.press(true);
+    c.press(false);
+    frame();
+    EXPECT_EQ(c.framesHeld(), 1) << c.what << " is held in the frame after the tap";
+    frame();
+    EXPECT_EQ(c.framesHeld(), 0) << c.what << " is let go in the next";
+  }
 }
 
 }  // namespace

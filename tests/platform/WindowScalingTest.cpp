@@ -3,6 +3,8 @@
 // mapped through the same placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -58,25 +60,31 @@ bool InBlockMiddle(int frameCoordinate) {
 TEST_F(WindowScaling, EverySizeShowsTheFrameScaledWithItsShapeAndBlackBarsAround) {
   for (const SizeCase& size : Sizes) {
     SCOPED_TRACE(testing::Message() << size.windowWidth << " x " << size.windowHeight);
-    platform_control::ResizeWindow(size.windowWidth, size.windowHeight);
-    // Something stale on the bars first: a frame at another size leaves its picture there.
-    platform_control::ResizeWindow(size.windowWidth, size.windowHeight);
     ClearDrawTarget();
     DrawBlocks();
     const platform_control::Pixels frame = BackBufferPixels();
+    // Something stale on the bars first: the picture of a larger window that the frame filled is
+    // left in the window's pixels when it is made smaller.
+    platform_control::ResizeWindow(2880, 1620);
+    ASSERT_EQ(PresentFrame(), 0);
+    platform_control::ResizeWindow(size.windowWidth, size.windowHeight);
+    const platform_control::Pixels stale = platform_control::ReadWindowPixels();
     ASSERT_EQ(PresentFrame(), 0);
     const platform_control::Pixels window = platform_control::ReadWindowPixels();
     ASSERT_EQ(window.width, size.windowWidth);
     ASSERT_EQ(window.height, size.windowHeight);
+    ASSERT_EQ(stale.width, window.width);
 
     int wrong = 0;
     int checked = 0;
+    int staleOnBars = 0;
     for (int y = 0; y < window.height; ++y) {
       for (int x = 0; x < window.width; ++x) {
         const Area& area = size.frame;
         const bool inside = x >= area.x && x < area.x + area.width && y >= area.y &&
                             y < area.y + area.height;
         if (!inside) {
+          staleOnBars += stale.At(x, y) != 0;
           wrong += window.At(x, y) != 0;
           ++checked;
           continue;
@@ -93,11 +101,98 @@ TEST_F(WindowScaling, EverySizeShowsTheFrameScaledWithItsShapeAndBlackBarsAround
       }
     }
     EXPECT_GT(checked, size.windowWidth * size.windowHeight / 2);
+    const bool hasBars = size.frame.width < size.windowWidth || size.frame.height < size.windowHeight;
+    if (hasBars) {
+      EXPECT_GT(staleOnBars, 0) << "the larger window's picture lay where the bars are";
+    }
     EXPECT_EQ(wrong, 0) << "pixels that are not the frame's or black";
     // The frame's white border reaches the picture's edges in every size.
     const Area& area = size.frame;
     EXPECT_NE(window.At(area.x, area.y + area.height / 2), 0u);
     EXPECT_NE(window.At(area.x + area.width - 1, area.y + area.height / 2), 0u);
+  }
+}
+
+// Two colours in 3-pixel cells: an edge every few pixels, each channel different on either side.
+std::uint32_t CellColour(int x, int y) { return (x / 3 + y / 3) % 2 == 0 ? 0x20C040u : 0xE030A0u; }
+
+void DrawCells() {
+  for (int y = 0; y < 540; y += 3) {
+    for (int x = 0; x < 960; x += 3) {
+      const std::uint32_t colour = CellColour(x, y);
+      DrawRectangle(x, y, x + 3, y + 3,
+                    MakeColour(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF), 1);
+    }
+  }
+}
+
+// Where a window pixel's centre falls in a picture of sourceSize pixels scaled to areaSize, held
+// within its edge pixels.
+double SourceCoordinate(int inArea, int sourceSize, int areaSize) {
+  const double at = (inArea + 0.5) * sourceSize / areaSize - 0.5;
+  return std::clamp(at, 0.0, sourceSize - 1.0);
+}
+
+// The window pixel a smooth enlargement of the 1x frame gives: the frame at the largest whole
+// multiple, pixel for pixel, then weighed linearly between the four nearest of its pixels.
+std::uint32_t Smoothed(const platform_control::Pixels& frame, int multiple, const Area& area, int x, int y) {
+  const int sourceWidth = frame.width * multiple;
+  const int sourceHeight = frame.height * multiple;
+  const double u = SourceCoordinate(x - area.x, sourceWidth, area.width);
+  const double v = SourceCoordinate(y - area.y, sourceHeight, area.height);
+  const int left = static_cast<int>(u);
+  const int top = static_cast<int>(v);
+  const int right = std::min(left + 1, sourceWidth - 1);
+  const int bottom = std::min(top + 1, sourceHeight - 1);
+  const double across = u - left;
+  const double down = v - top;
+  std::uint32_t smoothed = 0;
+  for (int shift : {16, 8, 0}) {
+    auto channel = [&](int sx, int sy) {
+      return static_cast<double>(frame.At(sx / multiple, sy / multiple) >> shift & 0xFF);
+    };
+    const double upper = channel(left, top) * (1 - across) + channel(right, top) * across;
+    const double lower = channel(left, bottom) * (1 - across) + channel(right, bottom) * across;
+    smoothed |= static_cast<std::uint32_t>(std::lround(upper * (1 - down) + lower * down)) << shift;
+  }
+  return smoothed;
+}
+
+int LargestChannelDifference(std::uint32_t a, std::uint32_t b) {
+  int largest = 0;
+  for (int shift : {16, 8, 0}) {
+    largest = std::max(largest, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+  }
+  return largest;
+}
+
+TEST_F(WindowScaling, SizesBetweenWholeMultiplesAreALinearEnlargementOfTheFrame) {
+  constexpr int Rounding = 8;  // of 255: the renderer weighs in fixed point
+  ClearDrawTarget();
+  DrawCells();
+  const platform_control::Pixels frame = BackBufferPixels();
+  for (const SizeCase& size : Sizes) {
+    if (size.sharp) continue;
+    SCOPED_TRACE(testing::Message() << size.windowWidth << " x " << size.windowHeight);
+    platform_control::ResizeWindow(size.windowWidth, size.windowHeight);
+    ASSERT_EQ(PresentFrame(), 0);
+    const platform_control::Pixels window = platform_control::ReadWindowPixels();
+    const Area& area = size.frame;
+    const int multiple = std::max(1, std::min(size.windowWidth / 960, size.windowHeight / 540));
+    int wrong = 0;
+    int between = 0;  // pixels of neither colour: only smoothing makes them
+    int largest = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      for (int x = area.x; x < area.x + area.width; ++x) {
+        const std::uint32_t shown = window.At(x, y);
+        const int difference = LargestChannelDifference(shown, Smoothed(frame, multiple, area, x, y));
+        largest = std::max(largest, difference);
+        wrong += difference > Rounding;
+        between += shown != 0x20C040u && shown != 0xE030A0u;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels off the linear enlargement, by up to " << largest;
+    EXPECT_GT(between, area.width * area.height / 4) << "the cells' edges are blended";
   }
 }
 

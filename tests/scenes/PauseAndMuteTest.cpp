@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/GameFiles.h"
+#include "support/RecordedMix.h"
 #include "support/ReplayRun.h"
 
 namespace {
@@ -82,6 +83,45 @@ TEST_F(PauseAndMute, MSilencesEverySoundWhileTheGamePlaysOnAndMAgainRestoresIt) 
     EXPECT_FALSE(run.trace[frame].contains("paused")) << "muting holds nothing";
     if (frame > 12) {
       EXPECT_GT(run.trace[frame]["diver"]["x"], run.trace[frame - 1]["diver"]["x"]);
+    }
+  }
+}
+
+// What a player hears, recorded from the mixer at the game's own pace: muted, neither the dive's
+// music nor the title's Enter effect may be heard; unmuted, each of them is. The title plays no
+// music here, so nothing sounds before M, pressed in the first frame, has muted the mix.
+TEST_F(PauseAndMute, MutedTheMixIsSilentWhileMusicAndAnEffectPlay) {
+  std::filesystem::remove(folder.Path() / "music/title.wav");
+  struct Case {
+    const char* name;
+    const char* script;
+    bool music;
+    bool effect;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"muted, music and effect", "1 M\n10\n1 Enter\n40\n", true, true, false},
+      {"the music alone", "1\n10\n1 Enter\n40\n", true, false, true},
+      {"the effect alone", "1\n10\n1 Enter\n40\n", false, true, true},
+      {"muted, then unmuted", "1 M\n5\n1 M\n4\n1 Enter\n40\n", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder.Path() / "music/underwater.wav");
+    std::filesystem::remove(folder.Path() / "sfx/title-enter.wav");
+    // The music long enough to be streamed, as the game's own is; the effect still playing at the end.
+    if (c.music) folder.WriteWav("music/underwater.wav", 11.0);
+    if (c.effect) folder.WriteWav("sfx/title-enter.wav", 2.0);
+    const std::string played = folder.File("played.raw");
+    const ReplayResult run = RunReplay(folder, c.script, "--record-sound '" + played + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.trace.back()["scene"], "S_Game") << "Enter started the dive and its music";
+    const RecordedMix mix = MeasureRecording(played);
+    ASSERT_GT(mix.samples, 44100u) << "the recording covers the run";
+    if (c.heard) {
+      EXPECT_GT(mix.peak, 32768 / 50);
+    } else {
+      EXPECT_EQ(mix.peak, 0) << "a sample of the mix was heard while muted";
     }
   }
 }

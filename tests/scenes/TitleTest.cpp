@@ -95,4 +95,15 @@ TEST_F(Title, MissingFilesLeaveFailedHandlesAndEnterStillWorks) {
   EXPECT_EQ(manager.PendingScene(), SceneId::Game);
 }
 
+// Enter pressed and let go between two frames, as a quick tap during a slow frame, is a press.
+TEST_F(Title, EnterTappedBetweenTwoFramesStartsTheDive) {
+  SceneMgr manager(GameScenes());
+  manager.Initialize();
+  Frame(manager);
+  platform_control::PressKey(KeyEnter, true);
+  platform_control::PressKey(KeyEnter, false);
+  Frame(manager);
+  EXPECT_EQ(manager.PendingScene(), SceneId::Game);
+}
+
 }  // namespace
