@@ -104,7 +104,6 @@ int PumpMessages() {
   if (running == nullptr) return -1;
   running->input.StartFrameEvents();
   SDL_Event event;
-  running->input.NextPump();
   while (SDL_PollEvent(&event) != 0) HandleEvent(*running, event);
   if (running->window->WantsHold()) {
     // The music holds with the picture and goes on where it stopped.

@@ -77,6 +77,7 @@ void Input::StartFrameEvents() {
   std::fill(std::begin(pressedThisFrame), std::end(pressedThisFrame), false);
   mousePressedThisFrame = 0;
   for (Pad& pad : pads) std::fill(std::begin(pad.pressedThisFrame), std::end(pad.pressedThisFrame), false);
+  touch.StartFrameEvents();
 }
 
 void Input::HandleEvent(const SDL_Event& event) {

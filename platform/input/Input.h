@@ -38,7 +38,6 @@ class Input {
   int TakeWheelSteps(bool reset);
   int PadButtons(int pad) const;
   int CountPads() const { return static_cast<int>(pads.size()); }
-  void NextPump() { touch.NextPump(); }
   std::vector<int> KeysHeldByTouch() const { return touch.HeldKeys(); }
 
  private:

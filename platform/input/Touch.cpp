@@ -60,7 +60,7 @@ void Touch::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void Touch::NextPump() {
+void Touch::StartFrameEvents() {
   for (Control& control : controls) {
     if (control.letGoAfterPump) control.held = false;
     control.letGoAfterPump = false;

@@ -20,7 +20,7 @@ class Touch {
  public:
   void HandleEvent(const SDL_Event& event);
   // A pump of events begins: a control pressed and let go within the last pump was held for it.
-  void NextPump();
+  void StartFrameEvents();
   bool HoldsKey(int code) const;
   std::vector<int> HeldKeys() const;
 
