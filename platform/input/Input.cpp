@@ -24,12 +24,6 @@ constexpr SDL_GameControllerButton ButtonsByBit[] = {
     SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
     SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK};
 
-// A press is held for the frame whose events it came in, even if let go among them.
-void Record(bool& held, bool& pressedThisFrame, bool down) {
-  if (down && !held) pressedThisFrame = true;
-  held = down;
-}
-
 int MouseBit(Uint8 button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return 1;
@@ -85,7 +79,7 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int code = SdlToDirectInput[event.key.keysym.scancode];
-      if (code != 0) Record(keys[code], pressedThisFrame[code], event.type == SDL_KEYDOWN);
+      if (code != 0) RecordPress(keys[code], pressedThisFrame[code], event.type == SDL_KEYDOWN);
       break;
     }
     case SDL_MOUSEMOTION: {
@@ -110,7 +104,7 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (Pad* pad = FindPad(event.cbutton.which); pad != nullptr && event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
-        Record(pad->buttons[event.cbutton.button], pad->pressedThisFrame[event.cbutton.button],
+        RecordPress(pad->buttons[event.cbutton.button], pad->pressedThisFrame[event.cbutton.button],
                event.cbutton.state == SDL_PRESSED);
       }
       break;

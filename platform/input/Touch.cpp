@@ -48,37 +48,28 @@ void Touch::HandleEvent(const SDL_Event& event) {
   if (event.user.code < 0 || index >= ControlCount) return;
   Control& control = controls[index];
   const bool held = event.user.code % 2 == 1;
+  RecordPress(control.held, control.pressedThisFrame, held);
   if (held) {
-    if (!control.held) control.pressedThisPump = true;
-    control.held = true;
-    control.letGoAfterPump = false;
     control.x = static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data1));
     control.y = static_cast<int>(reinterpret_cast<std::intptr_t>(event.user.data2));
-  } else if (control.held) {
-    control.letGoAfterPump = control.pressedThisPump;
-    control.held = control.letGoAfterPump;
   }
 }
 
 void Touch::StartFrameEvents() {
-  for (Control& control : controls) {
-    if (control.letGoAfterPump) control.held = false;
-    control.letGoAfterPump = false;
-    control.pressedThisPump = false;
-  }
+  for (Control& control : controls) control.pressedThisFrame = false;
 }
 
 // A finger resting outside the controls is Enter (a tap moves on wherever Enter does), the stick
 // the arrow keys, and the buttons the pause and mute keys.
 bool Touch::HoldsKey(int code) const {
   const Control& stick = Of(TouchControl::Stick);
-  const bool steering = stick.held && static_cast<std::int64_t>(stick.x) * stick.x +
+  const bool steering = stick.Holds() && static_cast<std::int64_t>(stick.x) * stick.x +
                                               static_cast<std::int64_t>(stick.y) * stick.y >
                                           static_cast<std::int64_t>(StickDeadZone) * StickDeadZone;
   switch (code) {
-    case scan_code::Enter: return Of(TouchControl::Tap).held;
-    case scan_code::P: return Of(TouchControl::Pause).held;
-    case scan_code::M: return Of(TouchControl::Mute).held;
+    case scan_code::Enter: return Of(TouchControl::Tap).Holds();
+    case scan_code::P: return Of(TouchControl::Pause).Holds();
+    case scan_code::M: return Of(TouchControl::Mute).Holds();
     case scan_code::Up: return steering && stick.y < 0 && Steers(stick.y, stick.x);
     case scan_code::Down: return steering && stick.y > 0 && Steers(stick.y, stick.x);
     case scan_code::Left: return steering && stick.x < 0 && Steers(stick.x, stick.y);
