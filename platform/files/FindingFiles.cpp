@@ -171,12 +171,14 @@ std::string DataLookup::Find(const char* path) {
   if (relative.starts_with("./")) relative.remove_prefix(2);
   const bool searchable = searchBeyond && !relative.starts_with("/");
   const std::vector<std::string> tryIn = searchable ? Folders() : std::vector<std::string>{""};
-  std::vector<std::string> tried;
+  auto candidateIn = [&](const std::string& folder) {
+    return folder.empty() ? std::string(path) : folder + std::string(relative);
+  };
   // The first thing in the file's place that cannot be read (a folder, FIFO or device, a loop of
   // links, a folder that may not be searched), and why.
   std::optional<std::pair<std::string, std::string>> unusable;
   for (const std::string& folder : tryIn) {
-    const std::string candidate = folder.empty() ? std::string(path) : folder + std::string(relative);
+    const std::string candidate = candidateIn(folder);
     std::error_code error;
     const auto status = std::filesystem::status(SystemPath(candidate), error);
     if (std::filesystem::is_regular_file(status)) return candidate;
@@ -184,7 +186,6 @@ std::string DataLookup::Find(const char* path) {
     if (!unusable && status.type() == std::filesystem::file_type::none) {
       unusable.emplace(candidate, error.message());
     }
-    tried.push_back(Shown(folder, candidate));
   }
   // Only the game says so: the scripted runner and the tests work in folders that lack files on
   // purpose, and the runner's standard error is for its own errors.
@@ -192,7 +193,13 @@ std::string DataLookup::Find(const char* path) {
     if (searchBeyond) reports.Unusable(unusable->first, unusable->second);
     return unusable->first;
   }
-  if (searchBeyond) reports.Missing(path, tried, FoldersShown());
+  if (searchBeyond) {
+    // Named only now: most lookups find their file, and a place as a player writes it takes
+    // system calls (the working folder in full).
+    std::vector<std::string> tried;
+    for (const std::string& folder : tryIn) tried.push_back(Shown(folder, candidateIn(folder)));
+    reports.Missing(path, tried, FoldersShown());
+  }
   return path;
 }
 
