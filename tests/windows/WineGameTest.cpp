@@ -191,7 +191,9 @@ TEST(WindowsGameUnderWine, ShowsTheTitleStartsTheDiveOnEnterAndExitsWithZeroWhen
 double MeanBrightness(const WindowPicture& picture) {
   if (picture.rgb.empty()) return 0;
   double sum = 0;
-  for (std::uint32_t pixel : picture.rgb) sum += (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF);
+  for (std::uint32_t pixel : picture.rgb) {
+    sum += (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF);
+  }
   return sum / (3.0 * 255.0 * static_cast<double>(picture.rgb.size()));
 }
 
@@ -203,8 +205,9 @@ double ShareLike(const WindowPicture& shown, const WindowPicture& reference) {
   int same = 0, total = 0;
   for (int y = SampleStep / 2; y < shown.height; y += SampleStep) {
     for (int x = SampleStep / 2; x < shown.width; x += SampleStep) {
-      same += Near(shown.At(x, y),
-                   reference.At(x * reference.width / shown.width, y * reference.height / shown.height));
+      const int fromX = x * reference.width / shown.width;
+      const int fromY = y * reference.height / shown.height;
+      same += Near(shown.At(x, y), reference.At(fromX, fromY));
       ++total;
     }
   }
@@ -251,13 +254,15 @@ TEST(WindowsGameUnderWine, EveryRendererKeepsTheReefThroughFullScreenAndResizesI
          ShareShown(titleShown, title) < SceneShown && std::chrono::steady_clock::now() < end;) {
       if (titleShown.width == 0) wine.WaitForWindow(10s);
       titleShown = wine.GrabUntil(
-          [&](const WindowPicture& p) { return p.width == 0 || ShareShown(p, title) >= SceneShown; },
+          [&](const WindowPicture& p) {
+            return p.width == 0 || ShareShown(p, title) >= SceneShown;
+          },
           10s);
     }
     ASSERT_GE(ShareShown(titleShown, title), SceneShown) << renderer << ": the title";
     wine.PressKey(XK_Return, true);
-    const WindowPicture diveShown =
-        wine.GrabUntil([&](const WindowPicture& p) { return ShareShown(p, dive) >= SceneShown; }, 60s);
+    const WindowPicture diveShown = wine.GrabUntil(
+        [&](const WindowPicture& p) { return ShareShown(p, dive) >= SceneShown; }, 60s);
     wine.PressKey(XK_Return, false);
     ASSERT_GE(ShareShown(diveShown, dive), SceneShown) << renderer << ": the dive";
     // Some 200 frames into the dive, when its stage is long composed: the air gauge has turned
