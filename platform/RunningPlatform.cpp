@@ -224,6 +224,7 @@ void ResizeWindow(int width, int height) {
 void ResetGpu(GpuReset reset) {
   if (!platform.running) return;
   platform.running->pictures.WipeAsReset(reset);
+  if (reset == GpuReset::Device) platform.running->text.WipeRenderings();
   SDL_Event notice{};
   notice.type = reset == GpuReset::Device ? SDL_RENDER_DEVICE_RESET : SDL_RENDER_TARGETS_RESET;
   SDL_PushEvent(&notice);

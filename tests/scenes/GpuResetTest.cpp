@@ -1,8 +1,8 @@
 // A GPU's reset in the middle of a dive, as Direct3D 9 resets on every switch to full screen and
 // every resize: the render targets (the composed stage among them) come back black, or, when the
-// device itself was lost, every picture too. The frames after the renderer's notice show the reef
-// as before, drawn straight at first and then from the stage composed again, with the game's own
-// pictures.
+// device itself was lost, every picture and rendered text too. The frames after the renderer's
+// notice show the dive as before, drawn straight at first and then from the stage composed again,
+// with the game's own pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
