@@ -70,6 +70,11 @@ int MakeDrawSurface(int width, int height, int withAlpha) {
   return running->pictures.MakeSurface(width, height, withAlpha != 0);
 }
 
+int CountSurfaceLosses() {
+  RunningPlatform* running = Running();
+  return running == nullptr ? 0 : running->pictures.SurfaceLosses();
+}
+
 int SetDrawTarget(int surface) {
   RunningPlatform* running = Running();
   return running == nullptr ? -1 : running->pictures.SetTarget(surface);

@@ -30,6 +30,10 @@ int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
 int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
+// How many times every draw surface has lost what was drawn into it: a GPU's reset (Direct3D 9
+// resets on a switch to full screen or a resize) wipes them all. A surface drawn into before the
+// count last changed holds nothing of it now and has to be drawn again.
+int CountSurfaceLosses();
 int SetDrawTarget(int surface);  // also lifts any draw area
 int SetDrawArea(int x1, int y1, int x2, int y2);  // drawing reaches x1..x2-1, y1..y2-1 only
 // transparent: Opaque copies every pixel; Transparent blends by the picture's alpha (in a BMP,

@@ -126,4 +126,11 @@ bool WindowFullscreen();
 void ResizeWindow(int width, int height);
 Pixels ReadWindowPixels();
 
+// What a GPU's reset leaves, then the renderer's notice of it for the next PumpMessages, as
+// SDL sends it: the render targets' reset (Direct3D 9's, on a switch to full screen or a resize)
+// leaves every draw surface and the frame black; the device's (a lost GPU) every picture and
+// rendered text too.
+enum class GpuReset { RenderTargets, Device };
+void ResetGpu(GpuReset reset);
+
 }  // namespace platform_control

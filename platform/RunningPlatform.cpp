@@ -29,7 +29,23 @@ struct Platform {
 // for a server that no longer answers.
 Platform& platform = *new Platform;
 
+// A GPU's reset, as the renderer tells of it after the fact: Direct3D 9 resets on a switch to full
+// screen or a resize and loses what every render target held; a lost device (a driver's update
+// or crash) loses every texture.
+bool HandleGpuReset(RunningPlatform& running, const SDL_Event& event) {
+  if (event.type == SDL_RENDER_TARGETS_RESET) {
+    running.pictures.SurfacesLost();
+    return true;
+  }
+  if (event.type != SDL_RENDER_DEVICE_RESET) return false;
+  running.window->RemakeFrame();
+  running.pictures.RemakeTextures();
+  running.text.ForgetRenderings();
+  return true;
+}
+
 void HandleEvent(RunningPlatform& running, const SDL_Event& event) {
+  if (HandleGpuReset(running, event)) return;
   const bool altHeld =
       running.input.KeyDownNow(scan_code::LeftAlt) || running.input.KeyDownNow(scan_code::RightAlt);
   if (!running.window->HandleEvent(event, altHeld)) running.input.HandleEvent(event);
@@ -203,6 +219,15 @@ bool WindowFullscreen() { return platform.running && platform.running->window->F
 
 void ResizeWindow(int width, int height) {
   if (platform.running) platform.running->window->Resize(width, height);
+}
+
+void ResetGpu(GpuReset reset) {
+  if (!platform.running) return;
+  platform.running->pictures.WipeAsReset(reset);
+  if (reset == GpuReset::Device) platform.running->text.WipeRenderings();
+  SDL_Event notice{};
+  notice.type = reset == GpuReset::Device ? SDL_RENDER_DEVICE_RESET : SDL_RENDER_TARGETS_RESET;
+  SDL_PushEvent(&notice);
 }
 
 Pixels ReadWindowPixels() {

@@ -211,11 +211,17 @@ void StageCanvas::CutIntoPieces() {
 }
 
 void StageCanvas::StartComposing(int stageSurface, const StageFrame& frame) {
-  if (surface == stageSurface && backdrop == frame.backdrop && rocks == frame.rocks) return;
-  // A new surface starts black; one this canvas composed before is made black again.
+  const int losses = CountSurfaceLosses();
+  if (surface == stageSurface && surfaceLosses == losses && backdrop == frame.backdrop &&
+      rocks == frame.rocks) {
+    return;
+  }
+  // A new surface starts black; one this canvas composed before (a GPU's reset may have wiped
+  // it since) is made black again.
   const bool composedBefore = surface == stageSurface;
   *this = {};
   surface = stageSurface;
+  surfaceLosses = losses;
   backdrop = frame.backdrop;
   rocks = frame.rocks;
   for (const StageSprite& rock : rocks) rockBoxes.push_back(BoxOf(rock));

@@ -58,9 +58,9 @@ class StageCanvas {
   // The same pixels as DrawStagePlain onto the back buffer. The surface comes to hold the
   // backdrop and the rocks, a piece each call from the first one on (again whenever they or the
   // surface change), and must not be drawn into by anything else: it must be new, or one this
-  // canvas composed before. Exact for a backdrop that is opaque and covers the stage; with one
-  // that does not, the plain way shows the previous frames through the gaps, and this one shows
-  // black there.
+  // canvas composed before. A GPU's reset wiping the surface sets it composing again. Exact for
+  // a backdrop that is opaque and covers the stage; with one that does not, the plain way shows
+  // the previous frames through the gaps, and this one shows black there.
   void Draw(int stageSurface, const StageFrame& frame, int cameraX, int cameraY);
 
  private:
@@ -77,6 +77,7 @@ class StageCanvas {
 
   // Handles are never given out twice, so a new surface is always composed afresh.
   int surface = 0;
+  int surfaceLosses = 0;  // the platform's count as composing began: a change means start again
   StageSprite backdrop;
   std::vector<StageSprite> rocks;
   std::vector<std::optional<StageBox>> rockBoxes;  // none: the rock names no picture

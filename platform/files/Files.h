@@ -279,6 +279,10 @@ class KeptFiles {
     return &found->second.value;
   }
   bool Contains(const Key& key) const { return entries.contains(key); }
+  template <typename Each>
+  void ForEach(Each each) {
+    for (auto& [key, entry] : entries) each(key, entry.value);
+  }
   void Keep(const Key& key, Value value, std::size_t bytes) {
     entries.insert_or_assign(key, Entry{std::move(value), bytes, ++useCounter});
     KeepWithinBudget();
@@ -354,7 +358,8 @@ class Files {
 // Traits give: Variant, Decoded (a shared pointer to the decoding, with a problem field), Made,
 // static Decoded Decode(const std::string& path, Counters&), static std::string Make(const
 // Decoded&, const Variant&, Made&) (empty, or why it cannot be made), static std::size_t
-// Bytes(const Made&).
+// Bytes(const Made&), and for Remake only, void Remake(const Decoded&, const Variant&, Made&)
+// (what was made, made again in its place).
 template <typename Traits>
 class LoadedFiles {
  public:
@@ -431,6 +436,14 @@ class LoadedFiles {
   }
   bool Ready() const { return prepared.empty(); }
   void KeepWithinBudget() { kept.KeepWithinBudget(); }  // after a handle was released
+  // Everything kept made again from its file as it is now (the renderer lost what it held): a
+  // file that no longer decodes leaves its pictures empty.
+  void Remake() {
+    kept.ForEach([this](const std::pair<FileStamp, Variant>& key, Made& made) {
+      const Decoded decoded = Decode(key.first.path);
+      traits.Remake(*decoded, key.second, made);
+    });
+  }
   int Decodes() const { return decodes; }
 
  private:

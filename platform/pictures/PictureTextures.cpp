@@ -104,6 +104,19 @@ std::string PictureFileTraits::Make(const DecodedPicture& decoded, const Cut& cu
   return made.empty() ? std::string("the renderer refused it: ") + SDL_GetError() : std::string();
 }
 
+void PictureFileTraits::Remake(const DecodedPicture& decoded, const Cut& cut,
+                               PictureCells& made) const {
+  PictureCells fresh;
+  if (decoded.pixels && CutProblem(cut, decoded.pixels->w, decoded.pixels->h).empty()) {
+    fresh = MakeCut(*window, decoded, cut);
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    // A picture the renderer refuses now draws nothing, as a picture of no tiles.
+    made[i]->tiles.clear();
+    if (i < fresh.size()) *made[i] = std::move(*fresh[i]);
+  }
+}
+
 std::size_t PictureFileTraits::Bytes(const PictureCells& cells) {
   std::size_t bytes = 0;
   for (const auto& picture : cells) {

@@ -174,4 +174,33 @@ platform_control::Pixels Pictures::ReadPixels(int handle) const {
   return pixels;
 }
 
+void Pictures::RemakeTextures() {
+  spareSurfaces.clear();  // made again when a scene asks for one
+  for (auto& [handle, picture] : handles) {
+    if (!picture->drawSurface) continue;
+    std::shared_ptr<Picture> fresh = NewSurface(picture->width, picture->height, picture->format);
+    picture->tiles = fresh ? std::move(fresh->tiles) : std::vector<Tile>{};
+    ClearSurface(*picture);
+  }
+  files.Remake();
+  SurfacesLost();
+}
+
+void Pictures::WipeAsReset(platform_control::GpuReset reset) {
+  for (const auto& [handle, picture] : handles) {
+    if (picture->drawSurface) {
+      ClearSurface(*picture);
+    } else if (reset == platform_control::GpuReset::Device) {
+      for (const Tile& tile : picture->tiles) {
+        const std::vector<std::uint32_t> black(static_cast<std::size_t>(tile.area.w) * tile.area.h);
+        SDL_UpdateTexture(tile.texture.get(), nullptr, black.data(), tile.area.w * 4);
+      }
+    }
+  }
+  for (const auto& spare : spareSurfaces) ClearSurface(*spare);
+  BindTarget(window.FrameTexture());
+  SDL_RenderSetClipRect(window.Renderer(), nullptr);
+  SDL_RenderClear(window.Renderer());
+}
+
 }  // namespace platform_internal

@@ -67,6 +67,8 @@ struct PictureFileTraits {
   const Window* window = nullptr;
   static Decoded Decode(const std::string& path);
   std::string Make(const DecodedPicture& decoded, const Cut& cut, PictureCells& made) const;
+  // The same pictures made again from their file, each in its place: handles keep naming them.
+  void Remake(const DecodedPicture& decoded, const Cut& cut, PictureCells& made) const;
   static std::size_t Bytes(const PictureCells& cells);
 };
 
@@ -99,6 +101,16 @@ class Pictures {
 
   platform_control::Pixels ReadPixels(int handle) const;
 
+  // A GPU's reset. The renderer's targets reset: every surface lost what was drawn into it, and
+  // the scenes are told by the count. The device reset: every texture is made again, the
+  // pictures' from their files, the surfaces black.
+  void SurfacesLost() { ++surfaceLosses; }
+  int SurfaceLosses() const { return surfaceLosses; }
+  void RemakeTextures();
+  // What a reset leaves, for the tests: every surface and the frame black, and for the device
+  // every picture's tiles too.
+  void WipeAsReset(platform_control::GpuReset reset);
+
  private:
   int Add(std::shared_ptr<Picture> picture);
   void BindTarget(SDL_Texture* texture) const;
@@ -122,6 +134,7 @@ class Pictures {
   // texture is fresh memory the software renderer faults in page by page (70 ms as the dive
   // starts), where clearing a kept one takes a few.
   std::vector<std::shared_ptr<Picture>> spareSurfaces;
+  int surfaceLosses = 0;
   LoadedFiles<PictureFileTraits> files;
 };
 

@@ -232,6 +232,13 @@ void Text::ForgetUnused() {
   });
 }
 
+void Text::WipeRenderings() {
+  for (const auto& [key, entry] : rendered) {
+    const std::vector<std::uint32_t> blank(static_cast<std::size_t>(entry.width) * entry.height);
+    SDL_UpdateTexture(entry.texture.get(), nullptr, blank.data(), entry.width * 4);
+  }
+}
+
 std::string Text::FacePath() { return OpenFace() ? face.path : std::string(); }
 
 int Text::SetFace([[maybe_unused]] const char* name) {

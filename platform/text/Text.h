@@ -30,6 +30,8 @@ class Text {
   int Width(const std::string& string);  // -1 if it cannot be drawn
   int Draw(int x, int y, unsigned colour, const std::string& string);
   void ForgetUnused();  // once a frame: free the text that was not drawn lately
+  void ForgetRenderings() { rendered.clear(); }  // rendered again when next drawn
+  void WipeRenderings();  // every rendered text blank, as a lost device leaves it (the tests')
   std::string FacePath();  // the font file that text is drawn with
 
  private:

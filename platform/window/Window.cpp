@@ -281,6 +281,12 @@ void Window::SetFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::RemakeFrame() {
+  picture = FramePicture{};
+  picture.Create(renderer, settings.width, settings.height, SurfaceFormat(false));
+  SDL_SetRenderTarget(renderer, picture.Texture());
+}
+
 void Window::Present() {
   picture.CopyIntoWindow();
   if (settings.paced) {

@@ -115,6 +115,9 @@ class Window {
   // software renderer would start black), so the next present has to cover every pixel itself.
   void Resize(int width, int height);
 
+  // The frame's textures made again, after the renderer's device lost them; the frame texture is
+  // the render target.
+  void RemakeFrame();
   // Shows the frame, paced; the frame texture is the render target again afterwards.
   void Present();
   // Takes the window's own events (closing, focus, its keys F11, Alt+Enter and Esc); false for

@@ -186,6 +186,126 @@ TEST(WindowsGameUnderWine, ShowsTheTitleStartsTheDiveOnEnterAndExitsWithZeroWhen
   CloseAndExpectZero(wine, "the game");
 }
 
+// The window's mean brightness, every channel of every pixel from 0 to 1: the reef comes to about
+// 0.58, a dive whose backdrop and rocks went black to under 0.05.
+double MeanBrightness(const WindowPicture& picture) {
+  if (picture.rgb.empty()) return 0;
+  double sum = 0;
+  for (std::uint32_t pixel : picture.rgb) {
+    sum += (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF);
+  }
+  return sum / (3.0 * 255.0 * static_cast<double>(picture.rgb.size()));
+}
+
+// The share of the sampled pixels of the window that show what the reference showed, scaled to
+// the window's size: a window filled by the same scene, scaled, shows nearly all of them; one whose
+// backdrop and rocks went black, or that still holds the picture of its former size, far fewer.
+double ShareLike(const WindowPicture& shown, const WindowPicture& reference) {
+  if (shown.width == 0 || reference.width == 0) return 0;
+  int same = 0, total = 0;
+  for (int y = SampleStep / 2; y < shown.height; y += SampleStep) {
+    for (int x = SampleStep / 2; x < shown.width; x += SampleStep) {
+      const int fromX = x * reference.width / shown.width;
+      const int fromY = y * reference.height / shown.height;
+      same += Near(shown.At(x, y), reference.At(fromX, fromY));
+      ++total;
+    }
+  }
+  return static_cast<double>(same) / total;
+}
+
+// Each renderer SDL has on Windows plays a dive through full screen and back and a resize, as a
+// player switches and sizes the window: Direct3D 9 (SDL's first choice) resets its device at
+// each, and loses every render target's pixels. The sizes keep the frame's shape, so the frame
+// fills the window: it must show the dive as before, scaled, about as bright.
+TEST(WindowsGameUnderWine, EveryRendererKeepsTheReefThroughFullScreenAndResizesInTheDive) {
+  const std::string game = UnpackedGame().string();
+  ASSERT_FALSE(game.empty()) << "GACHADIVE_WINDOWS_GAME names the unpacked gachadive.exe";
+  const Frame title = Golden("title.png");
+  const Frame dive = Golden("dive-start.png");
+  ASSERT_EQ(title.width, FrameWidth);
+  ASSERT_EQ(dive.width, FrameWidth);
+  // The reef keeps most of its brightness however it is scaled; black rocks and backdrop lose
+  // nearly all of it.
+  constexpr double KeptBrightness = 0.8;
+  struct Change {
+    const char* what;
+    const char* shot;
+    unsigned long key;  // pressed, or else the window resized to width x height
+    int width, height;
+  };
+  const Change changes[] = {{"full screen", "fullscreen", XK_F11, 1280, 720},
+                            {"back to the window", "windowed", XK_F11, FrameWidth, FrameHeight},
+                            {"resized", "resized", 0, 1152, 648}};
+  for (const char* renderer : {"direct3d", "direct3d11", "opengl", "software"}) {
+    AwaitWineServersEnd();
+    TestFolder folder;
+    RealWindowGame wine;
+    std::string why;
+    GameLaunch launch;
+    launch.arguments = {game};
+    launch.environment = {{"SDL_RENDER_DRIVER", renderer}};
+    ASSERT_TRUE(wine.Start("wine", folder.Path().string(), why, launch)) << renderer << ": " << why;
+    ASSERT_TRUE(wine.WaitForWindow(180s)) << renderer << ": no window";
+    // OpenGL has SDL make the window again as the renderer is made: the title is looked for in
+    // the window the game shows it in.
+    WindowPicture titleShown = wine.Grab();
+    for (const auto end = std::chrono::steady_clock::now() + 180s;
+         ShareShown(titleShown, title) < SceneShown && std::chrono::steady_clock::now() < end;) {
+      if (titleShown.width == 0) wine.WaitForWindow(10s);
+      titleShown = wine.GrabUntil(
+          [&](const WindowPicture& p) {
+            return p.width == 0 || ShareShown(p, title) >= SceneShown;
+          },
+          10s);
+    }
+    ASSERT_GE(ShareShown(titleShown, title), SceneShown) << renderer << ": the title";
+    wine.PressKey(XK_Return, true);
+    const WindowPicture diveShown = wine.GrabUntil(
+        [&](const WindowPicture& p) { return ShareShown(p, dive) >= SceneShown; }, 60s);
+    wine.PressKey(XK_Return, false);
+    ASSERT_GE(ShareShown(diveShown, dive), SceneShown) << renderer << ": the dive";
+    // Some 200 frames into the dive, when its stage is long composed: the air gauge has turned
+    // red 20 pixels down from its top.
+    const WindowPicture intoTheDive = wine.GrabUntil(
+        [](const WindowPicture& p) {
+          return p.width == FrameWidth && p.height == FrameHeight && p.At(45, 110) == 0xFF0000u;
+        },
+        60s);
+    ASSERT_EQ(intoTheDive.At(45, 110), 0xFF0000u) << renderer << ": the air gauge never went down";
+    const double diveBrightness = MeanBrightness(intoTheDive);
+    std::printf("%s: the dive's mean brightness %.3f\n", renderer, diveBrightness);
+
+    for (const auto& [what, shot, key, width, height] : changes) {
+      if (key != 0) {
+        wine.PressKey(key, true);
+        wine.PressKey(key, false);
+      } else {
+        wine.Resize(width, height);
+      }
+      // The window at its new size, then the reef in it; a black reef stays black for the rest of
+      // the dive, so the wait ends long before the diver runs out of air.
+      const WindowPicture changed = wine.GrabUntil(
+          [&](const WindowPicture& p) {
+            return p.width == width && p.height == height &&
+                   ShareLike(p, intoTheDive) >= SceneShown;
+          },
+          20s);
+      Keep(changed, std::string("wine-") + renderer + "-" + shot);
+      std::printf("%s, %s: %d x %d, mean brightness %.3f, %.3f like the dive before\n", renderer,
+                  what, changed.width, changed.height, MeanBrightness(changed),
+                  ShareLike(changed, intoTheDive));
+      EXPECT_EQ(changed.width, width) << renderer << ", " << what;
+      EXPECT_EQ(changed.height, height) << renderer << ", " << what;
+      EXPECT_GE(MeanBrightness(changed), KeptBrightness * diveBrightness)
+          << renderer << ", " << what << ": the reef went dark";
+      EXPECT_GE(ShareLike(changed, intoTheDive), SceneShown)
+          << renderer << ", " << what << ": not the dive's picture scaled to the window";
+    }
+    CloseAndExpectZero(wine, renderer);
+  }
+}
+
 // Windows' narrow calls read a path in the ANSI code page, which has no letters for "Мои игры" and
 // other letters for the bytes of "José": the game must hand the system its folder in wide
 // characters. Started from another folder, it finds its files beside the exe only.
