@@ -29,6 +29,9 @@ constexpr int BackBuffer = -2;
 int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
+// LoadGraphic for a picture the game draws at width x height: a file holding far more pixels
+// is refused unread, as a prepared one is (PrepareGraphic).
+int LoadGraphicDrawnAt(const char* path, int width, int height);
 int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
 int SetDrawTarget(int surface);  // also lifts any draw area
 int SetDrawArea(int x1, int y1, int x2, int y2);  // drawing reaches x1..x2-1, y1..y2-1 only

@@ -374,8 +374,8 @@ class LoadedFiles {
   using Variant = typename Traits::Variant;
   using Decoded = typename Traits::Decoded;
   using Made = typename Traits::Made;
-  // A check a prepared file is held to once decoded (the size the game draws it at): why it is
-  // wrong, or empty. It is named, and the file still used.
+  // A check a prepared file is held to once decoded (the size the game draws it at): how it
+  // differs, or empty. It is named as used as it is, and the file still used.
   using Check = std::function<std::string(const Decoded&)>;
 
   LoadedFiles(Files& files, std::size_t keptBytes, Traits traits = {})
@@ -478,7 +478,7 @@ class LoadedFiles {
     }
     if (each.check) {
       if (const std::string wrong = each.check(decoded); !wrong.empty()) {
-        files.Reports().Unusable(each.file.path, wrong);
+        files.Reports().UsedAsItIs(each.file.path, wrong);
       }
     }
     Made made;

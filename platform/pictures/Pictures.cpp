@@ -34,9 +34,9 @@ const Picture* Pictures::Find(int handle) const {
 
 std::optional<std::pair<int, int>> Pictures::DrawnSize(const char* path, const Cut& cut) const {
   if (cut.total > 0) return std::pair{cut.columns * cut.cellWidth, cut.rows * cut.cellHeight};
-  const auto prepared = preparedSizes.find(path);
-  if (prepared == preparedSizes.end()) return std::nullopt;
-  return prepared->second;
+  const auto drawn = drawnSizes.find(path);
+  if (drawn == drawnSizes.end()) return std::nullopt;
+  return drawn->second;
 }
 
 bool Pictures::FarLargerThanDrawn(const char* path, const Cut& cut) {
@@ -57,7 +57,8 @@ bool Pictures::FarLargerThanDrawn(const char* path, const Cut& cut) {
   return true;
 }
 
-int Pictures::Load(const char* path, const Cut& cut, int* cellHandles) {
+int Pictures::Load(const char* path, const Cut& cut, int* cellHandles, std::pair<int, int> drawn) {
+  if (drawn.first > 0 && drawn.second > 0) drawnSizes.insert_or_assign(path, drawn);
   if (FarLargerThanDrawn(path, cut)) return -1;
   const PictureCells cells = files.Load(path, cut);
   if (cells.empty()) return -1;
@@ -66,8 +67,9 @@ int Pictures::Load(const char* path, const Cut& cut, int* cellHandles) {
 }
 
 int Pictures::Prepare(const char* path, const Cut& cut, int width, int height) {
-  if (width > 0 && height > 0) preparedSizes.insert_or_assign(path, std::pair{width, height});
+  if (width > 0 && height > 0) drawnSizes.insert_or_assign(path, std::pair{width, height});
   if (FarLargerThanDrawn(path, cut)) return -1;
+  // Drawn as it is, at its own size: named, but not as a file the game cannot use.
   auto wrongSize = [width, height](const PictureFileTraits::Decoded& decoded) -> std::string {
     const SDL_Surface& pixels = *decoded->pixels;
     if ((width <= 0 || pixels.w == width) && (height <= 0 || pixels.h == height)) return {};

@@ -348,7 +348,7 @@ TEST_F(BadFiles, PngsOfEveryRowLayoutStillDraw) {
 }
 
 // Up to twice the size each way, art made for sharper scaling, is still drawn; beyond it a file is
-// refused (RefusedFilesTest).
+// refused (RefusedFilesTest). One that is drawn is never said to be of no use.
 TEST_F(BadFiles, APictureOfAnotherSizeThanTheGameDrawsIsNamedButStillDrawn) {
   struct Case {
     const char* name;
@@ -365,10 +365,10 @@ TEST_F(BadFiles, APictureOfAnotherSizeThanTheGameDrawsIsNamedButStillDrawn) {
     const int picture = LoadGraphic(file.c_str(), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_GT(picture, 0) << c.name;
-    const std::string named = file + ": " + std::to_string(c.width) + " x " + std::to_string(c.height) +
-                              " pixels where the game draws " + std::to_string(c.drawnWidth) + " x " +
-                              std::to_string(c.drawnHeight) + "\n";
-    EXPECT_NE(said.find(named), std::string::npos) << said;
+    const std::string named = "gachadive: using " + file + " as it is: " + std::to_string(c.width) + " x " +
+                              std::to_string(c.height) + " pixels where the game draws " +
+                              std::to_string(c.drawnWidth) + " x " + std::to_string(c.drawnHeight) + "\n";
+    EXPECT_EQ(said, named);
   }
   platform_control::SetFileSettleTime(2000);
 }
