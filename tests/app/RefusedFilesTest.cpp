@@ -169,6 +169,12 @@ const Fault Faults[] = {
        fs::create_symlink(file.filename(), file.string() + ".other");
      },
      "Too many levels of symbolic links"},
+    {"a link to nothing for a picture", "data/img/enemy.png",
+     [](const TestFolder&, const fs::path& file) { fs::create_symlink("nowhere.png", file); },
+     "a link to nothing"},
+    {"a link to nothing for the music", "data/music/title.wav",
+     [](const TestFolder&, const fs::path& file) { fs::create_symlink("nowhere.wav", file); },
+     "a link to nothing"},
     {"a face that may not be read", "data/fonts/RocknRollOne-Regular.ttf",
      [](const TestFolder&, const fs::path& file) {
        fs::copy_file(std::string(GACHADIVE_BUILD) + "/fonts/RocknRollOne-Regular.ttf", file);
