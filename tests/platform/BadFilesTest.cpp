@@ -233,6 +233,30 @@ TEST_F(BadFiles, EachIsRefusedAndNamedOnceWithItsReasonAndGoodFilesStillLoad) {
   EXPECT_GT(LoadSoundFile(folder.WriteWav("good.wav", 0.1).c_str(), 3, -1), 0);
 }
 
+// A file's name reaches the terminal as a player reads it: letters of any script as they are, a
+// byte that would be a command to the terminal (or is no UTF-8 at all) as \\xNN.
+TEST_F(BadFiles, AFileIsNamedWithoutAnyCommandToTheTerminal) {
+  struct Name {
+    std::string name;
+    std::string shown;
+  };
+  const Name names[] = {
+      {"José.png", "José.png"},
+      {"Мои игры.png", "Мои игры.png"},
+      {"clear\x1b[2J.png", "clear\\x1B[2J.png"},
+      {"bell\a\r.png", "bell\\x07\\x0D.png"},
+      {"c1-csi\xc2\x9b" "2J.png", "c1-csi\\xC2\\x9B" "2J.png"},
+      {"not-utf8-\xff\xc3.png", "not-utf8-\\xFF\\xC3.png"},
+  };
+  for (const Name& each : names) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGraphic(folder.File(each.name).c_str(), 0), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "gachadive: cannot use " + folder.File(each.shown) + ": No such file or directory\n")
+        << each.shown;
+  }
+}
+
 // Said of a file, whatever was decoded before it: stb_image's reason is kept per thread, and was
 // once the reason of an earlier file, or none.
 TEST_F(BadFiles, AFileIsNamedWithItsOwnReasonWhateverFailedBeforeIt) {
