@@ -16,6 +16,14 @@ constexpr std::size_t MostSpareSurfaces = 2;  // the stage and one more
 // size each way, for sharper scaling, still serves, and anything beyond it is refused.
 constexpr long long MostPixelsPerDrawnPixel = 4;
 
+// A picture is drawn at its own size: one of another size than the game draws it at is named as
+// used as it is (never as a file the game cannot use), or empty. A drawn side of 0 takes any.
+std::string OtherSizeThanDrawn(int width, int height, int drawnWidth, int drawnHeight) {
+  if ((drawnWidth <= 0 || width == drawnWidth) && (drawnHeight <= 0 || height == drawnHeight)) return {};
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels where the game draws " +
+         std::to_string(drawnWidth) + " x " + std::to_string(drawnHeight);
+}
+
 }  // namespace
 
 Pictures::Pictures(Window& window, Files& files)
@@ -62,6 +70,11 @@ int Pictures::Load(const char* path, const Cut& cut, int* cellHandles, std::pair
   if (FarLargerThanDrawn(path, cut)) return -1;
   const PictureCells cells = files.Load(path, cut);
   if (cells.empty()) return -1;
+  if (cut.total == 0) {
+    const std::string differs =
+        OtherSizeThanDrawn(cells[0]->width, cells[0]->height, drawn.first, drawn.second);
+    if (!differs.empty()) gameFiles.Reports().UsedAsItIs(gameFiles.Find(path).path, differs);
+  }
   for (std::size_t i = 0; i < cells.size(); ++i) cellHandles[i] = Add(cells[i]);
   return 0;
 }
@@ -69,12 +82,8 @@ int Pictures::Load(const char* path, const Cut& cut, int* cellHandles, std::pair
 int Pictures::Prepare(const char* path, const Cut& cut, int width, int height) {
   if (width > 0 && height > 0) drawnSizes.insert_or_assign(path, std::pair{width, height});
   if (FarLargerThanDrawn(path, cut)) return -1;
-  // Drawn as it is, at its own size: named, but not as a file the game cannot use.
-  auto wrongSize = [width, height](const PictureFileTraits::Decoded& decoded) -> std::string {
-    const SDL_Surface& pixels = *decoded->pixels;
-    if ((width <= 0 || pixels.w == width) && (height <= 0 || pixels.h == height)) return {};
-    return std::to_string(pixels.w) + " x " + std::to_string(pixels.h) +
-           " pixels where the game draws " + std::to_string(width) + " x " + std::to_string(height);
+  auto wrongSize = [width, height](const PictureFileTraits::Decoded& decoded) {
+    return OtherSizeThanDrawn(decoded->pixels->w, decoded->pixels->h, width, height);
   };
   return files.Prepare(path, cut, wrongSize);
 }

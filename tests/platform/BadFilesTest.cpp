@@ -378,17 +378,33 @@ TEST_F(BadFiles, APictureOfAnotherSizeThanTheGameDrawsIsNamedButStillDrawn) {
     const char* name;
     int width, height;  // the file's
     int drawnWidth, drawnHeight;
+    bool prepared;  // else loaded with the size it is drawn at, as the title and the pause are
+    bool bmp = false;
   };
-  const Case cases[] = {{"back.png", 10, 10, 9600, 540}, {"orb.png", 128, 128, 64, 64}};
+  const Case cases[] = {{"back.png", 10, 10, 9600, 540, true},
+                        {"orb.png", 128, 128, 64, 64, true},
+                        {"title.png", 1920, 1080, 960, 540, false},
+                        // The game reads a picture by its bytes, whatever its name says.
+                        {"pause.png", 64, 90, 960, 540, false, true}};
   platform_control::SetFileSettleTime(0);
   for (const Case& c : cases) {
-    const std::string file = folder.WritePng(c.name, c.width, c.height, Noise(c.width, c.height));
+    const std::string file = c.bmp ? folder.WriteBmp(c.name, c.width, c.height, Noise(c.width, c.height))
+                                   : folder.WritePng(c.name, c.width, c.height, Noise(c.width, c.height));
     testing::internal::CaptureStderr();
-    ASSERT_EQ(PrepareGraphic(file.c_str(), c.drawnWidth, c.drawnHeight), 0) << c.name;
-    while (!platform_control::PreparedFilesReady()) PresentFrame();
-    const int picture = LoadGraphic(file.c_str(), 0);
+    int picture = 0;
+    if (c.prepared) {
+      ASSERT_EQ(PrepareGraphic(file.c_str(), c.drawnWidth, c.drawnHeight), 0) << c.name;
+      while (!platform_control::PreparedFilesReady()) PresentFrame();
+      picture = LoadGraphic(file.c_str(), 0);
+    } else {
+      picture = LoadGraphicDrawnAt(file.c_str(), c.drawnWidth, c.drawnHeight);
+    }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_GT(picture, 0) << c.name;
+    int width = 0, height = 0;
+    GetGraphicSize(picture, &width, &height);
+    EXPECT_EQ(width, c.width) << c.name;
+    EXPECT_EQ(height, c.height) << c.name;
     const std::string named = "gachadive: using " + file + " as it is: " + std::to_string(c.width) + " x " +
                               std::to_string(c.height) + " pixels where the game draws " +
                               std::to_string(c.drawnWidth) + " x " + std::to_string(c.drawnHeight) + "\n";
