@@ -103,7 +103,6 @@ DecodedPicture Normalise(SurfaceOwner loaded) {
   return decoded;
 }
 
-
 // stb_image keeps the reason for its latest failure per thread and never clears it, and a few of
 // its failures (a compressed block of the reserved type) set none: the reason is forgotten
 // before each call, so that a failure never carries a reason left from an earlier file.
@@ -113,6 +112,12 @@ std::string StbFailure() {
   const char* reason = stbi_failure_reason();
   return std::string("cannot be decoded: ") +
          (reason != nullptr && *reason != '\0' ? reason : "its compressed data is damaged");
+}
+
+// SDL's error is kept per thread too, and may be an earlier call's: cleared before each decoding.
+std::string SdlFailure() {
+  const char* reason = SDL_GetError();
+  return std::string("cannot be decoded: ") + (*reason != '\0' ? reason : "its data is damaged");
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
@@ -218,9 +223,10 @@ DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
     decoded.problem = SDL_GetError();
     return decoded;
   }
+  SDL_ClearError();
   SurfaceOwner loaded(IMG_LoadBMP_RW(stream.get()));
   if (!loaded) {
-    decoded.problem = std::string("cannot be decoded: ") + IMG_GetError();
+    decoded.problem = SdlFailure();
     return decoded;
   }
   return Normalise(std::move(loaded));
@@ -236,9 +242,10 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
 #endif
   if (!oggVorbis) decoded.problem = CheckWave(bytes);
   if (!decoded.problem.empty()) return decoded;
+  SDL_ClearError();
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk == nullptr) {
-    decoded.problem = std::string("cannot be decoded: ") + Mix_GetError();
+    decoded.problem = SdlFailure();
     return decoded;
   }
   decoded.chunk.reset(chunk, Mix_FreeChunk);
