@@ -240,8 +240,11 @@ GameFile Files::Find(const char* gamePath) {
   std::string problem;
   std::optional<FileStamp> stamp = StampOf(path, problem);
   if (!stamp) {
-    std::error_code nothingThere;
-    const bool found = std::filesystem::exists(std::filesystem::symlink_status(path, nothingThere));
+    // Something stands there unless the path names nothing at all: a link, or a folder on the way
+    // that cannot be followed (a loop of links), is named where it is.
+    std::error_code unreadable;
+    const auto status = std::filesystem::symlink_status(SystemPath(path), unreadable);
+    const bool found = status.type() != std::filesystem::file_type::not_found;
     return {{}, std::nullopt, problem, found ? path : std::string()};
   }
   if (!Settled(*stamp, settleNs)) stamp.reset();

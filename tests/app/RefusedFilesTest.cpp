@@ -169,6 +169,13 @@ const Fault Faults[] = {
        fs::create_symlink(file.filename(), file.string() + ".other");
      },
      "Too many levels of symbolic links"},
+    // Named where the loop is, never also in the working folder, where nothing is.
+    {"a loop of links for a picture's folder", "data/img/enemy.png",
+     [](const TestFolder&, const fs::path& file) {
+       fs::remove_all(file.parent_path());
+       fs::create_symlink(file.parent_path().filename(), file.parent_path());
+     },
+     "Too many levels of symbolic links"},
     {"a link to nothing for a picture", "data/img/enemy.png",
      [](const TestFolder&, const fs::path& file) { fs::create_symlink("nowhere.png", file); },
      "a link to nothing"},
