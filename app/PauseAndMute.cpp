@@ -13,7 +13,7 @@ constexpr int MuteTextSize = 20;
 
 // The frame dimmed but for a band from x 88 to 408, or mirrored from 552 to 872: either way
 // 40 pixels clear of the diver's picture, 64 wide, on the other side of the window's centre.
-constexpr const char* PausePicture = "./Graph/pause.png";
+constexpr PictureFile PausePicture{"./Graph/pause.png", WindowWidth, WindowHeight};
 constexpr int BandCentreX = 248;
 constexpr int PausedTop = 236, PausedTextSize = 48;
 constexpr int GoOnTop = 300, GoOnTextSize = 28;
@@ -70,7 +70,7 @@ void Reset() {
   state = State{};
   PauseAllSounds(0);
   MuteAllSounds(0);
-  pausePicture = LoadGraphic(PausePicture, 0);
+  pausePicture = LoadGraphicDrawnAt(PausePicture.path, PausePicture.width, PausePicture.height);
 }
 
 void ReadKeys() {

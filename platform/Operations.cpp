@@ -42,6 +42,16 @@ int LoadGraphic(const char* path, int /*reserved*/) {
   return handle;
 }
 
+int LoadGraphicDrawnAt(const char* path, int width, int height) {
+  RunningPlatform* running = Running();
+  int handle = -1;
+  if (running == nullptr || path == nullptr ||
+      running->pictures.Load(path, Cut{}, &handle, {width, height}) != 0) {
+    return -1;
+  }
+  return handle;
+}
+
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int /*reserved*/) {
   const Cut cut{total, columns, rows, cellWidth, cellHeight};

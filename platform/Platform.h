@@ -29,6 +29,9 @@ constexpr int BackBuffer = -2;
 int LoadGraphic(const char* path, int reserved);
 int LoadGraphicCells(const char* path, int total, int columns, int rows, int cellWidth,
                      int cellHeight, int* handles, int reserved);
+// LoadGraphic for a picture the game draws at width x height: a file holding far more pixels
+// is refused unread, as a prepared one is (PrepareGraphic).
+int LoadGraphicDrawnAt(const char* path, int width, int height);
 int MakeDrawSurface(int width, int height, int withAlpha);  // starts black
 // How many times every draw surface has lost what was drawn into it: a GPU's reset (Direct3D 9
 // resets on a switch to full screen or a resize) wipes them all. A surface drawn into before the

@@ -17,7 +17,9 @@ int BaseScene::KeepPicture(int picture) {
   return picture;
 }
 
-int BaseScene::LoadPicture(const char* path) { return KeepPicture(LoadGraphic(path, 0)); }
+int BaseScene::LoadPicture(const PictureFile& file) {
+  return KeepPicture(LoadGraphicDrawnAt(file.path, file.width, file.height));
+}
 
 int BaseScene::LoadPictureCells(const char* path, int total, int columns, int rows, int cellWidth,
                                 int cellHeight, int* handles) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "scene/ISceneChanger.h"
 #include "scene/Task.h"
 
@@ -36,7 +37,7 @@ class BaseScene : public Task {
  protected:
   // A scene loads its files only through these: each keeps the handle it returns, so leaving the
   // scene gives back exactly what it loaded. Failures (-1) hold nothing and are not kept.
-  int LoadPicture(const char* path);
+  int LoadPicture(const PictureFile& file);  // drawn at the file's size: see LoadGraphicDrawnAt
   int LoadPictureCells(const char* path, int total, int columns, int rows, int cellWidth,
                        int cellHeight, int* handles);
   int MakeSurface(int width, int height);

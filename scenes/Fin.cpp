@@ -15,10 +15,10 @@ bool NoStones() { return SsrCount <= 0 && StoneCount <= 0; }
 
 // Silent: both scenes that lead here stop their music before they leave.
 void Fin::Initialize() {
-  gotSsrPicture = LoadPicture(ending_files::GotSsr.path);
-  noSsrPicture = LoadPicture(ending_files::NoSsr.path);
+  gotSsrPicture = LoadPicture(ending_files::GotSsr);
+  noSsrPicture = LoadPicture(ending_files::NoSsr);
   // The tally stays as it is while the ending shows: only the ending without stones needs it.
-  if (NoStones()) noStonesPicture = LoadPicture(ending_files::NoStones.path);
+  if (NoStones()) noStonesPicture = LoadPicture(ending_files::NoStones);
   enterHeld = true;  // the press that left the last scene is still down
 }
 

@@ -106,19 +106,19 @@ void S_Game::Initialize() {
 }
 
 void S_Game::LoadFiles() {
-  enemyPicture = LoadPicture(dive_files::Enemy.path);
-  gameoverPicture = LoadPicture(dive_files::Gameover.path);
-  submarinePicture = LoadPicture(dive_files::Submarine.path);
-  backgroundPicture = LoadPicture(dive_files::Backdrop.path);
-  gaugePicture = LoadPicture(dive_files::Gauge.path);
-  rockPicture = LoadPicture(dive_files::Rock.path);
+  enemyPicture = LoadPicture(dive_files::Enemy);
+  gameoverPicture = LoadPicture(dive_files::Gameover);
+  submarinePicture = LoadPicture(dive_files::Submarine);
+  backgroundPicture = LoadPicture(dive_files::Backdrop);
+  gaugePicture = LoadPicture(dive_files::Gauge);
+  rockPicture = LoadPicture(dive_files::Rock);
   LoadCells(dive_files::Diver, diverPictures.data());
   LoadCells(dive_files::Bubble, bubblePictures.data());
   LoadCells(dive_files::Squid, squidPictures.data());
   LoadCells(dive_files::Octopus, octopusPictures.data());
-  googleplaycardPicture = LoadPicture(dive_files::GooglePlayCard.path);
-  itunecardPicture = LoadPicture(dive_files::ItuneCard.path);
-  orbPicture = LoadPicture(dive_files::Orb.path);
+  googleplaycardPicture = LoadPicture(dive_files::GooglePlayCard);
+  itunecardPicture = LoadPicture(dive_files::ItuneCard);
+  orbPicture = LoadPicture(dive_files::Orb);
   music = LoadSound(dive_files::Music);
   // Gone with the rest when the dive is left: each visit makes it afresh, and it alone is 20 MB.
   stageSurface = MakeSurface(worldWidth, worldHeight);

@@ -59,10 +59,10 @@ void S_Result::Initialize() {
   revealStep = FramesPerCard;
   enterHeld = true;  // an Enter still held from the dive must be let go first
   results.fill(EmptySlot);
-  ssrPicture = LoadPicture(gacha_files::Ssr.path);
-  srPicture = LoadPicture(gacha_files::Sr.path);
-  rPicture = LoadPicture(gacha_files::R.path);
-  backPicture = LoadPicture(gacha_files::Back.path);
+  ssrPicture = LoadPicture(gacha_files::Ssr);
+  srPicture = LoadPicture(gacha_files::Sr);
+  rPicture = LoadPicture(gacha_files::R);
+  backPicture = LoadPicture(gacha_files::Back);
   music = LoadSound(gacha_files::Music);
   PlaySoundHandle(music, PlayLooping, FromTheStart);
 }

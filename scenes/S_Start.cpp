@@ -12,7 +12,7 @@ constexpr int PromptTextSize = 48;  // set every frame and never set back: all l
 }  // namespace
 
 void S_Start::Initialize() {
-  titlePicture = LoadPicture(title_files::Title.path);
+  titlePicture = LoadPicture(title_files::Title);
   music = LoadSound(title_files::Music);
   enterHeld = true;  // an Enter still held from the ending must be let go first
   PlaySoundHandle(music, PlayLooping, FromTheStart);

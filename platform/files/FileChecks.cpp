@@ -1,5 +1,7 @@
 // Header checks written by hand: SDL_image and SDL_mixer offer no way to read a file's stated
-// size without decoding it, and SDL reads a WAV whose data is cut short without complaint.
+// size without decoding it, and SDL reads a WAV whose data is cut short without complaint. PNG's
+// chunk CRCs are checked here too: stb_image skips them, and zlib, which has crc32, is not among
+// the Windows and web builds' libraries.
 #include "platform/files/Files.h"
 
 #include <array>
@@ -30,22 +32,59 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t offset, const c
   return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, text, length) == 0;
 }
 
+// CRC-32 as PNG and zlib define it (polynomial 0xEDB88320, reflected), a byte at a time by table.
+constexpr std::array<std::uint32_t, 256> CrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const std::uint8_t byte : bytes) c = CrcTable[(c ^ byte) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+constexpr std::size_t PngSignatureBytes = 8;
+constexpr std::size_t PngLengthTypeAndCheck = 12;
+
+// A chunk's type as the terminal may show it: it is four bytes of the file.
+std::string ChunkType(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return PrintableBytes(std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 4), 4));
+}
+
+// A chunk whose bytes differ from its CRC: damaged, though a decoder that skips the CRC would
+// draw it. Run on a file whose chunks all lie within it (PngCutShort found nothing).
+std::string PngChunkDamaged(std::span<const std::uint8_t> bytes) {
+  for (std::size_t offset = PngSignatureBytes; offset + 8 <= bytes.size();) {
+    const std::size_t length = BigEndian32(bytes.data() + offset);
+    const std::uint32_t stated = BigEndian32(bytes.data() + offset + 8 + length);
+    if (Crc32(bytes.subspan(offset + 4, 4 + length)) != stated) {
+      return "damaged: its " + ChunkType(bytes, offset) + " chunk fails its CRC check";
+    }
+    if (StartsWith(bytes, offset + 4, "IEND")) return {};
+    offset += PngLengthTypeAndCheck + length;
+  }
+  return {};
+}
+
 // A chunk that claims more bytes than the file holds, or a file that ends before its IEND chunk:
 // libpng goes on reading past the end of the bytes it was given, for as long as a chunk claims or
 // a header it never got says, which can take it minutes.
 std::string PngCutShort(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t Signature = 8;
-  constexpr std::size_t LengthTypeAndCheck = 12;
-  for (std::size_t offset = Signature; offset + 8 <= bytes.size();) {
+  for (std::size_t offset = PngSignatureBytes; offset + 8 <= bytes.size();) {
     const std::uint64_t claimed = BigEndian32(bytes.data() + offset);
     const std::uint64_t held = bytes.size() - offset - 8;
-    const std::string type(reinterpret_cast<const char*>(bytes.data() + offset + 4), 4);
     if (claimed + 4 > held) {
-      return "cut short: its " + type + " chunk claims " + std::to_string(claimed) +
+      return "cut short: its " + ChunkType(bytes, offset) + " chunk claims " + std::to_string(claimed) +
              " bytes, the file holds " + std::to_string(held < 4 ? 0 : held - 4);
     }
-    if (type == "IEND") return {};
-    offset += LengthTypeAndCheck + claimed;
+    if (StartsWith(bytes, offset + 4, "IEND")) return {};
+    offset += PngLengthTypeAndCheck + claimed;
   }
   return "cut short: it ends before its IEND chunk";
 }
@@ -119,6 +158,7 @@ std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::
   auto header = ReadPictureSize(bytes);
   if (const auto* size = std::get_if<PictureHeader>(&header); size != nullptr && size->kind == PictureKind::Png) {
     if (std::string problem = PngCutShort(bytes); !problem.empty()) return problem;
+    if (std::string problem = PngChunkDamaged(bytes); !problem.empty()) return problem;
   }
   return header;
 }

@@ -103,6 +103,97 @@ DecodedPicture Normalise(SurfaceOwner loaded) {
   return decoded;
 }
 
+// stb_image keeps the reason for its latest failure per thread and never clears it, and a few of
+// its failures (a compressed block of the reserved type) set none: the reason is forgotten
+// before each call, so that a failure never carries a reason left from an earlier file.
+void ForgetStbFailure() { stbi__g_failure_reason = nullptr; }
+
+std::string StbFailure() {
+  const char* reason = stbi_failure_reason();
+  return std::string("cannot be decoded: ") +
+         (reason != nullptr && *reason != '\0' ? reason : "its compressed data is damaged");
+}
+
+// SDL's error is kept per thread too, and may be an earlier call's: cleared before each decoding.
+std::string SdlFailure() {
+  const char* reason = SDL_GetError();
+  return std::string("cannot be decoded: ") + (*reason != '\0' ? reason : "its data is damaged");
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Adler-32 as zlib defines it, written here since zlib is not among the Windows and web builds'
+// libraries: sums taken modulo 65521, 5552 bytes at a time so that neither overflows.
+std::uint32_t Adler32(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint32_t Modulus = 65521;
+  constexpr std::size_t MostBeforeModulo = 5552;
+  std::uint32_t a = 1, b = 0;
+  for (std::size_t start = 0; start < bytes.size(); start += MostBeforeModulo) {
+    const std::size_t end = std::min(bytes.size(), start + MostBeforeModulo);
+    for (std::size_t i = start; i < end; ++i) {
+      a += bytes[i];
+      b += a;
+    }
+    a %= Modulus;
+    b %= Modulus;
+  }
+  return b << 16 | a;
+}
+
+// The bytes a PNG's compressed data must inflate to: a filter byte and the packed samples of each
+// row, for each of the seven passes when interlaced.
+std::size_t FilteredPngBytes(std::span<const std::uint8_t> bytes) {
+  const std::uint64_t width = BigEndian32(bytes.data() + 16), height = BigEndian32(bytes.data() + 20);
+  const unsigned depth = bytes[24], colour = bytes[25];
+  const unsigned samples = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+  const auto rows = [&](std::uint64_t passWidth, std::uint64_t passHeight) -> std::uint64_t {
+    if (passWidth == 0 || passHeight == 0) return 0;
+    return passHeight * (1 + (passWidth * samples * depth + 7) / 8);
+  };
+  if (bytes[28] == 0) return rows(width, height);
+  constexpr std::array<int, 7> StartX{0, 4, 0, 2, 0, 1, 0}, StartY{0, 0, 4, 0, 2, 0, 1};
+  constexpr std::array<int, 7> StepX{8, 8, 4, 4, 2, 2, 1}, StepY{8, 8, 8, 4, 4, 2, 2};
+  std::uint64_t total = 0;
+  for (std::size_t pass = 0; pass < 7; ++pass) {
+    total += rows((width + StepX[pass] - 1 - StartX[pass]) / StepX[pass],
+                  (height + StepY[pass] - 1 - StartY[pass]) / StepY[pass]);
+  }
+  return total;
+}
+
+// stb_image inflates a PNG's data without checking zlib's Adler-32, so a damaged file could be
+// drawn damaged: the data is inflated here first, into exactly the bytes its header calls for, and
+// held to its checksum. Run on a file whose chunks ReadPictureHeader has checked.
+std::string CompressedDataDamaged(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> compressed;
+  for (std::size_t offset = 8; offset + 8 <= bytes.size();) {
+    const std::size_t length = BigEndian32(bytes.data() + offset);
+    if (length > bytes.size() - offset - 8) break;
+    if (std::memcmp(bytes.data() + offset + 4, "IDAT", 4) == 0) {
+      compressed.insert(compressed.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset + 8),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(offset + 8 + length));
+    }
+    if (std::memcmp(bytes.data() + offset + 4, "IEND", 4) == 0) break;
+    offset += 12 + length;
+  }
+  if (bytes.size() < 29 || compressed.size() < 6) return "cannot be decoded: it holds no picture data";
+  std::vector<std::uint8_t> filtered(FilteredPngBytes(bytes));
+  ForgetStbFailure();
+  const int inflated = stbi_zlib_decode_buffer(
+      reinterpret_cast<char*>(filtered.data()), static_cast<int>(filtered.size()),
+      reinterpret_cast<const char*>(compressed.data()), static_cast<int>(compressed.size()));
+  if (inflated < 0) return StbFailure();
+  // The checksum is the stream's last four bytes, of the data it inflates to.
+  const std::uint32_t stated = BigEndian32(compressed.data() + compressed.size() - 4);
+  if (Adler32(std::span(filtered).first(static_cast<std::size_t>(inflated))) != stated) {
+    return "damaged: its compressed data fails its Adler-32 check";
+  }
+  return {};
+}
+
 }  // namespace
 
 bool OpaqueWithin(const SDL_Surface& pixels, const SDL_Rect& area) {
@@ -132,9 +223,10 @@ DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
     decoded.problem = SDL_GetError();
     return decoded;
   }
+  SDL_ClearError();
   SurfaceOwner loaded(IMG_LoadBMP_RW(stream.get()));
   if (!loaded) {
-    decoded.problem = std::string("cannot be decoded: ") + IMG_GetError();
+    decoded.problem = SdlFailure();
     return decoded;
   }
   return Normalise(std::move(loaded));
@@ -150,9 +242,10 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
 #endif
   if (!oggVorbis) decoded.problem = CheckWave(bytes);
   if (!decoded.problem.empty()) return decoded;
+  SDL_ClearError();
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk == nullptr) {
-    decoded.problem = std::string("cannot be decoded: ") + Mix_GetError();
+    decoded.problem = SdlFailure();
     return decoded;
   }
   decoded.chunk.reset(chunk, Mix_FreeChunk);
@@ -160,20 +253,23 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
 }
 
 SurfaceOwner DecodePng(std::span<const std::uint8_t> bytes, std::string& problem) {
+  if (problem = CompressedDataDamaged(bytes); !problem.empty()) return nullptr;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
+  ForgetStbFailure();
   if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
-    problem = std::string("cannot be decoded: ") + stbi_failure_reason();
+    problem = StbFailure();
     return nullptr;
   }
   // Grey becomes RGB and grey with alpha RGBA, as SDL_image's own stb_image decoding gives them.
   const bool alpha = channels == 2 || channels == 4;
   const int wanted = alpha ? 4 : 3;
+  ForgetStbFailure();
   const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
       stbi_load_from_memory(data, length, &width, &height, &channels, wanted), stbi_image_free);
   if (!pixels) {
-    problem = std::string("cannot be decoded: ") + stbi_failure_reason();
+    problem = StbFailure();
     return nullptr;
   }
   SurfaceOwner surface(SDL_CreateRGBSurfaceWithFormat(

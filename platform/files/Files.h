@@ -23,6 +23,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <variant>
 #include <vector>
@@ -63,6 +64,13 @@ class QuietStandardError {
   long heldBefore = 0;  // what was held before the latest FirstLineHeld
 };
 
+// Bytes read from inside a file, as the terminal may be shown them: printable ASCII as it is,
+// every other byte as \xNN (a file's bytes could otherwise send the terminal its own commands).
+std::string PrintableBytes(std::string_view bytes);
+// A path, or any line, as the terminal may be shown it: valid UTF-8 as it is (a player's folder
+// may well be named in any script), control characters and bytes that are no UTF-8 as \xNN.
+std::string PrintableText(std::string_view text);
+
 // Names a file the game cannot use on standard error, once per file for a run of the platform,
 // from whichever thread (files are decoded on the background thread too).
 // A player who started the game from a menu or a file manager has no terminal: the game (never
@@ -78,13 +86,16 @@ class FileReports {
   void TellPlayer(const std::string& essentialFile, Show show = ShowMessageBox);
 
   void Unusable(const std::string& path, const std::string& reason);
+  // A file the game uses though it is not as the game would have it: named once, as used.
+  void UsedAsItIs(const std::string& path, const std::string& remark);
   void Missing(const std::string& path, const std::vector<std::string>& placesTried,
                const std::vector<std::string>& foldersTried);
   void NoFace(bool anyFaceTried, const std::vector<std::string>& foldersTried);
 
  private:
   bool First(const std::string& path);
-  void Say(const std::string& line);  // a line of standard error, and of the log when told
+  // A line of standard error, and of the log when told, as the terminal may be shown it.
+  void Say(const std::string& line);
   void ShowPlayerOnce(const std::string& what, const std::vector<std::string>& foldersTried);
   std::mutex guard;
   std::set<std::string> reported;
@@ -181,7 +192,8 @@ struct PictureHeader {
   long long width = 0;
   long long height = 0;
 };
-// The kind and size a PNG or BMP file states in its header, or why it cannot be used.
+// The kind and size a PNG or BMP file states in its header, or why it cannot be used: a PNG whose
+// chunks run past its end or fail their CRC is refused too.
 std::variant<PictureHeader, std::string> ReadPictureHeader(std::span<const std::uint8_t> bytes);
 // The same from the file's first PictureSizeBytes alone, the rest of it unchecked.
 constexpr std::size_t PictureSizeBytes = 26;
@@ -218,7 +230,8 @@ DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes);
 // Every pixel of the area (of ARGB8888 pixels) has alpha 255.
 bool OpaqueWithin(const SDL_Surface& pixels, const SDL_Rect& area);
 // PNG through stb_image, which reports every fault to its caller (libpng under SDL_image prints
-// lines of its own): RGB24 without alpha, RGBA32 with; null with the reason in problem.
+// lines of its own): RGB24 without alpha, RGBA32 with; null with the reason in problem. Data that
+// fails zlib's Adler-32 is refused first (ReadPictureHeader has held each chunk to its CRC).
 SurfaceOwner DecodePng(std::span<const std::uint8_t> bytes, std::string& problem);
 
 // The WAV's samples in the open audio device's format, shared by every handle that plays them.
@@ -366,8 +379,8 @@ class LoadedFiles {
   using Variant = typename Traits::Variant;
   using Decoded = typename Traits::Decoded;
   using Made = typename Traits::Made;
-  // A check a prepared file is held to once decoded (the size the game draws it at): why it is
-  // wrong, or empty. It is named, and the file still used.
+  // A check a prepared file is held to once decoded (the size the game draws it at): how it
+  // differs, or empty. It is named as used as it is, and the file still used.
   using Check = std::function<std::string(const Decoded&)>;
 
   LoadedFiles(Files& files, std::size_t keptBytes, Traits traits = {})
@@ -478,7 +491,7 @@ class LoadedFiles {
     }
     if (each.check) {
       if (const std::string wrong = each.check(decoded); !wrong.empty()) {
-        files.Reports().Unusable(each.file.path, wrong);
+        files.Reports().UsedAsItIs(each.file.path, wrong);
       }
     }
     Made made;

@@ -175,7 +175,7 @@ std::string DataLookup::Find(const char* path) {
     return folder.empty() ? std::string(path) : folder + std::string(relative);
   };
   // The first thing in the file's place that cannot be read (a folder, FIFO or device, a loop of
-  // links, a folder that may not be searched), and why.
+  // links, a link to nothing, a folder that may not be searched), and why: named there alone.
   std::optional<std::pair<std::string, std::string>> unusable;
   for (const std::string& folder : tryIn) {
     const std::string candidate = candidateIn(folder);
@@ -185,6 +185,10 @@ std::string DataLookup::Find(const char* path) {
     if (!unusable && std::filesystem::exists(status)) unusable.emplace(candidate, "not a regular file");
     if (!unusable && status.type() == std::filesystem::file_type::none) {
       unusable.emplace(candidate, error.message());
+    }
+    if (!unusable && status.type() == std::filesystem::file_type::not_found &&
+        std::filesystem::is_symlink(std::filesystem::symlink_status(SystemPath(candidate), error))) {
+      unusable.emplace(candidate, "a link to nothing");
     }
   }
   // Only the game says so: the scripted runner and the tests work in folders that lack files on
@@ -236,8 +240,11 @@ GameFile Files::Find(const char* gamePath) {
   std::string problem;
   std::optional<FileStamp> stamp = StampOf(path, problem);
   if (!stamp) {
-    std::error_code nothingThere;
-    const bool found = std::filesystem::exists(std::filesystem::symlink_status(path, nothingThere));
+    // Something stands there unless the path names nothing at all: a link, or a folder on the way
+    // that cannot be followed (a loop of links), is named where it is.
+    std::error_code unreadable;
+    const auto status = std::filesystem::symlink_status(SystemPath(path), unreadable);
+    const bool found = status.type() != std::filesystem::file_type::not_found;
     return {{}, std::nullopt, problem, found ? path : std::string()};
   }
   if (!Settled(*stamp, settleNs)) stamp.reset();

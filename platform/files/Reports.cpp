@@ -43,7 +43,68 @@ void AppendToLog(const std::filesystem::path& log, const std::string& line) {
   file << stamp << line;
 }
 
+std::string Escaped(unsigned char byte) {
+  constexpr const char* Hex = "0123456789ABCDEF";
+  return {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
+}
+
+bool PrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
+// The length of the UTF-8 sequence that starts text at at, or 0 where none does (a stray or
+// missing continuation, an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool c1Control = code >= 0x80 && code <= 0x9F;
+  if (overlong || surrogate || c1Control || code > 0x10FFFF) return 0;
+  return length;
+}
+
 }  // namespace
+
+std::string PrintableBytes(std::string_view bytes) {
+  std::string shown;
+  for (const char each : bytes) {
+    const auto byte = static_cast<unsigned char>(each);
+    shown += PrintableAscii(byte) && byte != '\\' ? std::string(1, each) : Escaped(byte);
+  }
+  return shown;
+}
+
+std::string PrintableText(std::string_view text) {
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (PrintableAscii(byte)) {
+      shown += text[at++];
+    } else if (const std::size_t length = byte >= 0x80 ? Utf8SequenceAt(text, at) : 0; length > 0) {
+      shown.append(text.substr(at, length));
+      at += length;
+    } else {
+      shown += Escaped(byte);
+      ++at;
+    }
+  }
+  return shown;
+}
 
 QuietStandardError::QuietStandardError() {
   std::fflush(stderr);
@@ -91,9 +152,10 @@ void FileReports::TellPlayer(const std::string& file, Show how) {
 
 void FileReports::Say(const std::string& line) {
   const std::lock_guard lock(guard);
-  std::fputs(line.c_str(), stderr);
+  const std::string shown = PrintableText(line) + "\n";
+  std::fputs(shown.c_str(), stderr);
   if (essentialFile.empty()) return;
-  if (const std::filesystem::path log = LogFile(); !log.empty()) AppendToLog(log, line);
+  if (const std::filesystem::path log = LogFile(); !log.empty()) AppendToLog(log, shown);
 }
 
 void FileReports::ShowPlayerOnce(const std::string& what,
@@ -118,14 +180,19 @@ void FileReports::ShowPlayerOnce(const std::string& what,
 
 void FileReports::Unusable(const std::string& path, const std::string& reason) {
   if (!First(path)) return;
-  Say("gachadive: cannot use " + path + ": " + reason + "\n");
+  Say("gachadive: cannot use " + path + ": " + reason);
+}
+
+void FileReports::UsedAsItIs(const std::string& path, const std::string& remark) {
+  if (!First(path)) return;
+  Say("gachadive: using " + path + " as it is: " + remark);
 }
 
 void FileReports::Missing(const std::string& path, const std::vector<std::string>& placesTried,
                           const std::vector<std::string>& foldersTried) {
   if (!First(path)) return;
   Say("gachadive: " + path + " not found (looked at " + Joined(placesTried, ", ") +
-      "); playing on without it\n");
+      "); playing on without it");
   {
     const std::lock_guard lock(guard);
     if (path != essentialFile) return;
@@ -139,7 +206,7 @@ void FileReports::NoFace(bool anyFaceTried, const std::vector<std::string>& fold
   // Each face tried has had its own line saying why it was passed over.
   Say(std::string("gachadive: no font face could be opened (") +
       (anyFaceTried ? "each one tried is named above" : "none found") +
-      "); texts are not drawn\n");
+      "); texts are not drawn");
   ShowPlayerOnce("a font face to write with", foldersTried);
 }
 

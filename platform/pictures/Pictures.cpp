@@ -16,6 +16,14 @@ constexpr std::size_t MostSpareSurfaces = 2;  // the stage and one more
 // size each way, for sharper scaling, still serves, and anything beyond it is refused.
 constexpr long long MostPixelsPerDrawnPixel = 4;
 
+// A picture is drawn at its own size: one of another size than the game draws it at is named as
+// used as it is (never as a file the game cannot use), or empty. A drawn side of 0 takes any.
+std::string OtherSizeThanDrawn(int width, int height, int drawnWidth, int drawnHeight) {
+  if ((drawnWidth <= 0 || width == drawnWidth) && (drawnHeight <= 0 || height == drawnHeight)) return {};
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels where the game draws " +
+         std::to_string(drawnWidth) + " x " + std::to_string(drawnHeight);
+}
+
 }  // namespace
 
 Pictures::Pictures(Window& window, Files& files)
@@ -34,9 +42,9 @@ const Picture* Pictures::Find(int handle) const {
 
 std::optional<std::pair<int, int>> Pictures::DrawnSize(const char* path, const Cut& cut) const {
   if (cut.total > 0) return std::pair{cut.columns * cut.cellWidth, cut.rows * cut.cellHeight};
-  const auto prepared = preparedSizes.find(path);
-  if (prepared == preparedSizes.end()) return std::nullopt;
-  return prepared->second;
+  const auto drawn = drawnSizes.find(path);
+  if (drawn == drawnSizes.end()) return std::nullopt;
+  return drawn->second;
 }
 
 bool Pictures::FarLargerThanDrawn(const char* path, const Cut& cut) {
@@ -57,22 +65,25 @@ bool Pictures::FarLargerThanDrawn(const char* path, const Cut& cut) {
   return true;
 }
 
-int Pictures::Load(const char* path, const Cut& cut, int* cellHandles) {
+int Pictures::Load(const char* path, const Cut& cut, int* cellHandles, std::pair<int, int> drawn) {
+  if (drawn.first > 0 && drawn.second > 0) drawnSizes.insert_or_assign(path, drawn);
   if (FarLargerThanDrawn(path, cut)) return -1;
   const PictureCells cells = files.Load(path, cut);
   if (cells.empty()) return -1;
+  if (cut.total == 0) {
+    const std::string differs =
+        OtherSizeThanDrawn(cells[0]->width, cells[0]->height, drawn.first, drawn.second);
+    if (!differs.empty()) gameFiles.Reports().UsedAsItIs(gameFiles.Find(path).path, differs);
+  }
   for (std::size_t i = 0; i < cells.size(); ++i) cellHandles[i] = Add(cells[i]);
   return 0;
 }
 
 int Pictures::Prepare(const char* path, const Cut& cut, int width, int height) {
-  if (width > 0 && height > 0) preparedSizes.insert_or_assign(path, std::pair{width, height});
+  if (width > 0 && height > 0) drawnSizes.insert_or_assign(path, std::pair{width, height});
   if (FarLargerThanDrawn(path, cut)) return -1;
-  auto wrongSize = [width, height](const PictureFileTraits::Decoded& decoded) -> std::string {
-    const SDL_Surface& pixels = *decoded->pixels;
-    if ((width <= 0 || pixels.w == width) && (height <= 0 || pixels.h == height)) return {};
-    return std::to_string(pixels.w) + " x " + std::to_string(pixels.h) +
-           " pixels where the game draws " + std::to_string(width) + " x " + std::to_string(height);
+  auto wrongSize = [width, height](const PictureFileTraits::Decoded& decoded) {
+    return OtherSizeThanDrawn(decoded->pixels->w, decoded->pixels->h, width, height);
   };
   return files.Prepare(path, cut, wrongSize);
 }

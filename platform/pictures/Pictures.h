@@ -76,7 +76,8 @@ class Pictures {
  public:
   Pictures(Window& window, Files& files);
 
-  int Load(const char* path, const Cut& cut, int* handles);  // one handle a cell
+  // One handle a cell; drawn: the size the game draws it at, if given (0 x 0: unknown).
+  int Load(const char* path, const Cut& cut, int* handles, std::pair<int, int> drawn = {0, 0});
   int Prepare(const char* path, const Cut& cut, int width, int height);
   void AdvancePrepared() { files.Advance(); }  // after each present
   bool PreparedReady() const { return files.Ready(); }
@@ -117,7 +118,8 @@ class Pictures {
   std::shared_ptr<Picture> NewSurface(int width, int height, Uint32 format) const;
   void ClearSurface(const Picture& surface);
 
-  // The size the game draws a file at: its cut's, or what it was prepared with; none if unknown.
+  // The size the game draws a file at: its cut's, or what it was loaded or prepared with; none if
+  // unknown.
   std::optional<std::pair<int, int>> DrawnSize(const char* path, const Cut& cut) const;
   // A file holding far more pixels than the game draws it with is named and refused, unread but
   // for its header: decoded, a 4096 x 4096 picture drawn at 64 x 64 takes 64 MB and slows every
@@ -126,7 +128,7 @@ class Pictures {
 
   Window& window;
   Files& gameFiles;
-  std::map<std::string, std::pair<int, int>> preparedSizes;  // by the path the game names
+  std::map<std::string, std::pair<int, int>> drawnSizes;  // by the path the game names
   std::unordered_map<int, std::shared_ptr<Picture>> handles;
   int target = BackBuffer;            // BackBuffer or a surface's handle
   std::optional<SDL_Rect> drawArea;  // where drawing may reach in the target; none: everywhere

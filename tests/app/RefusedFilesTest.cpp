@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/PngFixtures.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -97,6 +98,18 @@ void WriteSilentWav(const fs::path& file, std::uint32_t seconds) {
   fs::resize_file(file, 44 + std::uintmax_t{dataBytes});
 }
 
+void WriteFile(const fs::path& file, const Bytes& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A whole picture of black, RGB: within the general limits (16 M pixels), far beyond the
+// 960 x 540 the title and the pause are drawn at.
+void WriteBlackPicture(const fs::path& file, std::uint32_t width, std::uint32_t height) {
+  WriteFile(file, PngWithData(width, height, 8, 2, false,
+                              Deflated(Bytes(static_cast<std::size_t>(height) * (1 + 3 * width), 0))));
+}
+
 struct Fault {
   const char* name;
   const char* file;  // under the test's folder; no copy of it is anywhere else
@@ -118,6 +131,19 @@ const Fault Faults[] = {
                        Filled(512, 256, {255, 200, 0, 255}));
      },
      "512 x 256 pixels where the game draws 128 x 64, far more than it can use"},
+    {"a 16384 x 1024 title", "data/Graph/title.png",
+     [](const TestFolder&, const fs::path& file) { WriteBlackPicture(file, 16384, 1024); },
+     "16384 x 1024 pixels where the game draws 960 x 540, far more than it can use"},
+    {"a 16384 x 1024 pause picture", "data/Graph/pause.png",
+     [](const TestFolder&, const fs::path& file) { WriteBlackPicture(file, 16384, 1024); },
+     "16384 x 1024 pixels where the game draws 960 x 540, far more than it can use"},
+    // Once the game fell on it: stb_image gives no reason for a block of the reserved type.
+    {"a title whose compressed block is of the reserved type", "data/Graph/title.png",
+     [](const TestFolder&, const fs::path& file) { WriteFile(file, ReservedBlockPng()); },
+     "cannot be decoded: its compressed data is damaged"},
+    {"a backdrop, decoded ahead, whose compressed block is of the reserved type", "data/Graph/back.png",
+     [](const TestFolder&, const fs::path& file) { WriteFile(file, ReservedBlockPng()); },
+     "cannot be decoded: its compressed data is damaged"},
     {"ten minutes of the dive's music", "data/music/underwater.wav",
      [](const TestFolder&, const fs::path& file) { WriteSilentWav(file, 599); },
      "its sound lasts 599 s, far longer than anything the game plays (180 s at most)"},
@@ -143,6 +169,19 @@ const Fault Faults[] = {
        fs::create_symlink(file.filename(), file.string() + ".other");
      },
      "Too many levels of symbolic links"},
+    // Named where the loop is, never also in the working folder, where nothing is.
+    {"a loop of links for a picture's folder", "data/img/enemy.png",
+     [](const TestFolder&, const fs::path& file) {
+       fs::remove_all(file.parent_path());
+       fs::create_symlink(file.parent_path().filename(), file.parent_path());
+     },
+     "Too many levels of symbolic links"},
+    {"a link to nothing for a picture", "data/img/enemy.png",
+     [](const TestFolder&, const fs::path& file) { fs::create_symlink("nowhere.png", file); },
+     "a link to nothing"},
+    {"a link to nothing for the music", "data/music/title.wav",
+     [](const TestFolder&, const fs::path& file) { fs::create_symlink("nowhere.wav", file); },
+     "a link to nothing"},
     {"a face that may not be read", "data/fonts/RocknRollOne-Regular.ttf",
      [](const TestFolder&, const fs::path& file) {
        fs::copy_file(std::string(GACHADIVE_BUILD) + "/fonts/RocknRollOne-Regular.ttf", file);
