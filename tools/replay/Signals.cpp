@@ -1,0 +1,107 @@
+#include "tools/replay/Signals.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+
+#include "tools/replay/TemporaryFiles.h"
+
+namespace replay {
+namespace {
+
+struct EndingSignal {
+  int number;
+  const char* name;
+  bool crash;  // the runner's own fault rather than an interruption from outside
+};
+
+#ifdef _WIN32
+// What Windows' C runtime raises: Ctrl+C, Ctrl+Break and its own faults.
+constexpr std::array Ending = {
+    EndingSignal{SIGINT, "SIGINT", false},   EndingSignal{SIGTERM, "SIGTERM", false},
+    EndingSignal{SIGBREAK, "SIGBREAK", false}, EndingSignal{SIGABRT, "SIGABRT", true},
+    EndingSignal{SIGSEGV, "SIGSEGV", true},  EndingSignal{SIGFPE, "SIGFPE", true},
+    EndingSignal{SIGILL, "SIGILL", true},
+};
+using Previous = void (*)(int);
+#else
+constexpr std::array Ending = {
+    EndingSignal{SIGHUP, "SIGHUP", false},     EndingSignal{SIGINT, "SIGINT", false},
+    EndingSignal{SIGQUIT, "SIGQUIT", false},   EndingSignal{SIGTERM, "SIGTERM", false},
+    EndingSignal{SIGUSR1, "SIGUSR1", false},   EndingSignal{SIGUSR2, "SIGUSR2", false},
+    EndingSignal{SIGPIPE, "SIGPIPE", false},   EndingSignal{SIGALRM, "SIGALRM", false},
+    EndingSignal{SIGXCPU, "SIGXCPU", false},   EndingSignal{SIGXFSZ, "SIGXFSZ", false},
+    EndingSignal{SIGVTALRM, "SIGVTALRM", false}, EndingSignal{SIGPROF, "SIGPROF", false},
+    EndingSignal{SIGSEGV, "SIGSEGV", true},    EndingSignal{SIGBUS, "SIGBUS", true},
+    EndingSignal{SIGFPE, "SIGFPE", true},      EndingSignal{SIGILL, "SIGILL", true},
+    EndingSignal{SIGABRT, "SIGABRT", true},    EndingSignal{SIGSYS, "SIGSYS", true},
+    EndingSignal{SIGTRAP, "SIGTRAP", true},
+};
+using Previous = struct sigaction;
+#endif
+
+// What each signal did before: it does so again once the runner's files are gone (the default
+// ending, or a sanitizer's report).
+std::array<Previous, Ending.size()> previous{};
+std::atomic<long long> frameNow{0};
+
+// Only what is safe in a signal handler: no allocation, no stdio.
+void Say(const char* text) {
+  if (write(STDERR_FILENO, text, std::strlen(text)) < 0) return;
+}
+
+void SayNumber(long long number) {
+  char digits[24];
+  std::size_t at = sizeof digits;
+  digits[--at] = 0;
+  do {
+    digits[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0 && at > 0);
+  Say(digits + at);
+}
+
+void EndBySignal(int number) {
+  RemoveTemporaryFilesNow();
+  for (std::size_t i = 0; i < Ending.size(); ++i) {
+    if (Ending[i].number != number) continue;
+    Say(Ending[i].crash ? "gachadive-replay: crashed with " : "gachadive-replay: interrupted by ");
+    Say(Ending[i].name);
+    Say(" at frame ");
+    SayNumber(frameNow.load());
+    Say("\n");
+#ifdef _WIN32
+    std::signal(number, previous[i]);
+#else
+    sigaction(number, &previous[i], nullptr);
+#endif
+  }
+  // Held until this handler returns, then handled as before.
+  std::raise(number);
+}
+
+}  // namespace
+
+void CatchEndingSignals() {
+  for (std::size_t i = 0; i < Ending.size(); ++i) {
+    const int number = Ending[i].number;
+#ifdef _WIN32
+    previous[i] = std::signal(number, EndBySignal);
+    if (previous[i] == SIG_IGN) std::signal(number, SIG_IGN);
+#else
+    if (sigaction(number, nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN) continue;
+    struct sigaction catching {};
+    catching.sa_handler = EndBySignal;
+    sigfillset(&catching.sa_mask);  // one signal's ending is not broken into by another's
+    sigaction(number, &catching, nullptr);
+#endif
+  }
+}
+
+void NoteFrame(std::int64_t frame) { frameNow.store(frame); }
+
+}  // namespace replay
