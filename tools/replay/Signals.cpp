@@ -80,7 +80,7 @@ void EndBySignal(int number) {
     sigaction(number, &previous[i], nullptr);
 #endif
   }
-  // Held until this handler returns, then handled as before.
+  // Handled as before: at once on Windows, elsewhere as soon as this handler returns.
   std::raise(number);
 }
 
