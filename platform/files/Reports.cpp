@@ -107,28 +107,40 @@ void TellParentTheBoxChild() {
   close(end);
 }
 
+struct BoxToShow {
+  const std::string& title;
+  const std::string& text;
+  std::atomic<bool> dismissed{false};
+};
+
+int ShowBox(void* data) {
+  auto& box = *static_cast<BoxToShow*>(data);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box.title.c_str(), box.text.c_str(), nullptr);
+  box.dismissed = true;
+  return 0;
+}
+
 }  // namespace
 
 // While SDL waits for the box, nothing reads the game's events: SIGTERM, SIGINT (which SDL makes a
 // quit) and the game's window closed would all wait until the box was dismissed. So the box is
 // shown from a thread of its own while this one reads the events; a quit takes the box down, and
-// the game ends at its next frame as it always does.
+// the game ends at its next frame as always. An SDL thread: what SDL keeps for a thread (its error
+// text) is given back when it ends.
 void FileReports::ShowMessageBox(const std::string& title, const std::string& text) {
   static std::once_flag toldOfForks;
   std::call_once(toldOfForks, [] { pthread_atfork(nullptr, nullptr, TellParentTheBoxChild); });
+  BoxToShow box{title, text};
   int ends[2];
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    ShowBox(&box);
     return;
   }
   boxChildTellsItsId = ends[1];
-  std::atomic<bool> dismissed{false};
-  std::thread box([&] {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
-    dismissed = true;
-  });
+  SDL_Thread* showing = SDL_CreateThread(ShowBox, "message box", &box);
+  if (showing == nullptr) ShowBox(&box);
   pid_t child = -1, ended = -1;
-  while (!dismissed) {
+  while (!box.dismissed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     SDL_PumpEvents();
     // The newest child is the one SDL waits for: it tries X11's box, then zenity.
@@ -138,7 +150,7 @@ void FileReports::ShowMessageBox(const std::string& title, const std::string& te
     kill(child, SIGKILL);
     ended = child;
   }
-  box.join();
+  SDL_WaitThread(showing, nullptr);
   boxChildTellsItsId = -1;
   close(ends[0]);
   close(ends[1]);
