@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -433,7 +434,7 @@ TEST(ReplayOutputs, ASignalEndsTheRunByItselfSaysSoAndLeavesNoTemporaryFile) {
       {SIGHUP, "gachadive-replay: interrupted by SIGHUP at frame ", false},
       {SIGQUIT, "gachadive-replay: interrupted by SIGQUIT at frame ", false},
       {SIGUSR1, "gachadive-replay: interrupted by SIGUSR1 at frame ", false},
-      {SIGPIPE, "gachadive-replay: interrupted by SIGPIPE at frame ", false},
+      {SIGPIPE, "", false},  // a reader gone away (| head) is no fault to tell of
       {SIGSEGV, "gachadive-replay: crashed with SIGSEGV at frame ", true},
       {SIGABRT, "gachadive-replay: crashed with SIGABRT at frame ", true},
   };
@@ -459,7 +460,7 @@ TEST(ReplayOutputs, ASignalEndsTheRunByItselfSaysSoAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(bothGrowing) << "the trace and the recording under way";
     kill(runner, c.number);
     const std::optional<int> status = WaitForEnd(runner, std::chrono::seconds(30));
-    ASSERT_TRUE(status.has_value()) << c.says << "...: still running";
+    ASSERT_TRUE(status.has_value()) << strsignal(c.number) << ": still running";
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizer reports the crash it was sent, and ends the runner itself.
     const bool sanitizerEnds = c.crash;
@@ -467,17 +468,21 @@ TEST(ReplayOutputs, ASignalEndsTheRunByItselfSaysSoAndLeavesNoTemporaryFile) {
     const bool sanitizerEnds = false;
 #endif
     if (sanitizerEnds) {
-      EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << c.says;
+      EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << strsignal(c.number);
     } else {
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.number)
-          << c.says << "...: ended with status " << *status << ", not by the signal";
+          << strsignal(c.number) << ": ended with status " << *status << ", not by the signal";
     }
     const std::string errors = ReadText(folder.Path() / "errors.txt");
-    EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    if (*c.says == '\0') {
+      EXPECT_EQ(errors.find("gachadive-replay"), std::string::npos) << errors;
+    } else {
+      EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    }
     EXPECT_EQ(errors.find("could not be run"), std::string::npos) << errors;
-    EXPECT_TRUE(TemporaryFilesIn(folder.Path()).empty()) << c.says << "...: a temporary file is left";
-    EXPECT_EQ(ReadText(folder.Path() / "trace.jsonl"), older) << c.says;
-    EXPECT_FALSE(fs::exists(folder.Path() / "sound.raw")) << c.says;
+    EXPECT_TRUE(TemporaryFilesIn(folder.Path()).empty()) << strsignal(c.number) << ": a temporary file is left";
+    EXPECT_EQ(ReadText(folder.Path() / "trace.jsonl"), older) << strsignal(c.number);
+    EXPECT_FALSE(fs::exists(folder.Path() / "sound.raw")) << strsignal(c.number);
   }
 }
 

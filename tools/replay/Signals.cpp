@@ -13,33 +13,47 @@
 namespace replay {
 namespace {
 
+enum class Said { Interruption, Crash, Nothing };
+
 struct EndingSignal {
   int number;
   const char* name;
-  bool crash;  // the runner's own fault rather than an interruption from outside
+  Said said;
 };
 
 #ifdef _WIN32
 // What Windows' C runtime raises: Ctrl+C, Ctrl+Break and its own faults.
 constexpr std::array Ending = {
-    EndingSignal{SIGINT, "SIGINT", false},   EndingSignal{SIGTERM, "SIGTERM", false},
-    EndingSignal{SIGBREAK, "SIGBREAK", false}, EndingSignal{SIGABRT, "SIGABRT", true},
-    EndingSignal{SIGSEGV, "SIGSEGV", true},  EndingSignal{SIGFPE, "SIGFPE", true},
-    EndingSignal{SIGILL, "SIGILL", true},
+    EndingSignal{SIGINT, "SIGINT", Said::Interruption},
+    EndingSignal{SIGTERM, "SIGTERM", Said::Interruption},
+    EndingSignal{SIGBREAK, "SIGBREAK", Said::Interruption},
+    EndingSignal{SIGABRT, "SIGABRT", Said::Crash},
+    EndingSignal{SIGSEGV, "SIGSEGV", Said::Crash},
+    EndingSignal{SIGFPE, "SIGFPE", Said::Crash},
+    EndingSignal{SIGILL, "SIGILL", Said::Crash},
 };
 using Previous = void (*)(int);
 #else
 constexpr std::array Ending = {
-    EndingSignal{SIGHUP, "SIGHUP", false},     EndingSignal{SIGINT, "SIGINT", false},
-    EndingSignal{SIGQUIT, "SIGQUIT", false},   EndingSignal{SIGTERM, "SIGTERM", false},
-    EndingSignal{SIGUSR1, "SIGUSR1", false},   EndingSignal{SIGUSR2, "SIGUSR2", false},
-    EndingSignal{SIGPIPE, "SIGPIPE", false},   EndingSignal{SIGALRM, "SIGALRM", false},
-    EndingSignal{SIGXCPU, "SIGXCPU", false},   EndingSignal{SIGXFSZ, "SIGXFSZ", false},
-    EndingSignal{SIGVTALRM, "SIGVTALRM", false}, EndingSignal{SIGPROF, "SIGPROF", false},
-    EndingSignal{SIGSEGV, "SIGSEGV", true},    EndingSignal{SIGBUS, "SIGBUS", true},
-    EndingSignal{SIGFPE, "SIGFPE", true},      EndingSignal{SIGILL, "SIGILL", true},
-    EndingSignal{SIGABRT, "SIGABRT", true},    EndingSignal{SIGSYS, "SIGSYS", true},
-    EndingSignal{SIGTRAP, "SIGTRAP", true},
+    EndingSignal{SIGHUP, "SIGHUP", Said::Interruption},
+    EndingSignal{SIGINT, "SIGINT", Said::Interruption},
+    EndingSignal{SIGQUIT, "SIGQUIT", Said::Interruption},
+    EndingSignal{SIGTERM, "SIGTERM", Said::Interruption},
+    EndingSignal{SIGUSR1, "SIGUSR1", Said::Interruption},
+    EndingSignal{SIGUSR2, "SIGUSR2", Said::Interruption},
+    EndingSignal{SIGPIPE, "SIGPIPE", Said::Nothing},
+    EndingSignal{SIGALRM, "SIGALRM", Said::Interruption},
+    EndingSignal{SIGXCPU, "SIGXCPU", Said::Interruption},
+    EndingSignal{SIGXFSZ, "SIGXFSZ", Said::Interruption},
+    EndingSignal{SIGVTALRM, "SIGVTALRM", Said::Interruption},
+    EndingSignal{SIGPROF, "SIGPROF", Said::Interruption},
+    EndingSignal{SIGSEGV, "SIGSEGV", Said::Crash},
+    EndingSignal{SIGBUS, "SIGBUS", Said::Crash},
+    EndingSignal{SIGFPE, "SIGFPE", Said::Crash},
+    EndingSignal{SIGILL, "SIGILL", Said::Crash},
+    EndingSignal{SIGABRT, "SIGABRT", Said::Crash},
+    EndingSignal{SIGSYS, "SIGSYS", Said::Crash},
+    EndingSignal{SIGTRAP, "SIGTRAP", Said::Crash},
 };
 using Previous = struct sigaction;
 #endif
@@ -69,11 +83,15 @@ void EndBySignal(int number) {
   RemoveTemporaryFilesNow();
   for (std::size_t i = 0; i < Ending.size(); ++i) {
     if (Ending[i].number != number) continue;
-    Say(Ending[i].crash ? "gachadive-replay: crashed with " : "gachadive-replay: interrupted by ");
-    Say(Ending[i].name);
-    Say(" at frame ");
-    SayNumber(frameNow.load());
-    Say("\n");
+    // A reader gone away (`| head`) is no fault to tell of.
+    if (Ending[i].said != Said::Nothing) {
+      Say(Ending[i].said == Said::Crash ? "gachadive-replay: crashed with "
+                                        : "gachadive-replay: interrupted by ");
+      Say(Ending[i].name);
+      Say(" at frame ");
+      SayNumber(frameNow.load());
+      Say("\n");
+    }
 #ifdef _WIN32
     std::signal(number, previous[i]);
 #else
