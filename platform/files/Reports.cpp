@@ -1,10 +1,16 @@
 // What the player's terminal is told about files, and what it is spared of SDL's drivers; what a
 // player without a terminal is shown and, on Windows, finds in the game's log.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#endif
 #include <unistd.h>
 
 #include <ctime>
 #include <fstream>
 #include <string_view>
+#include <thread>
 
 #include "platform/files/Files.h"
 
@@ -140,9 +146,77 @@ bool FileReports::First(const std::string& path) {
   return reported.insert(path).second;
 }
 
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 void FileReports::ShowMessageBox(const std::string& title, const std::string& text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
+#else
+namespace {
+
+// SDL shows the box from a child process it forks (X11's keeps its locale apart there, Wayland's
+// runs zenity) and waits for it. Told its id by the child itself, right after the fork, through
+// this pipe's end while a box is being shown.
+std::atomic<int> boxChildTellsItsId{-1};
+
+// In the child, between fork and whatever it runs: only what a signal handler may do.
+void TellParentTheBoxChild() {
+  const int end = boxChildTellsItsId.exchange(-1);
+  if (end < 0) return;
+  const pid_t child = getpid();
+  // Untold, the box waits for its dismissal, as every box did before.
+  [[maybe_unused]] const ssize_t told = write(end, &child, sizeof child);
+  close(end);
+}
+
+struct BoxToShow {
+  const std::string& title;
+  const std::string& text;
+  std::atomic<bool> dismissed{false};
+};
+
+int ShowBox(void* data) {
+  auto& box = *static_cast<BoxToShow*>(data);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, box.title.c_str(), box.text.c_str(), nullptr);
+  box.dismissed = true;
+  return 0;
+}
+
+}  // namespace
+
+// While SDL waits for the box, nothing reads the game's events: SIGTERM, SIGINT (which SDL makes a
+// quit) and the game's window closed would all wait until the box was dismissed. So the box is
+// shown from a thread of its own while this one reads the events; a quit takes the box down, and
+// the game ends at its next frame as always. An SDL thread: what SDL keeps for a thread (its error
+// text) is given back when it ends.
+void FileReports::ShowMessageBox(const std::string& title, const std::string& text) {
+  static std::once_flag toldOfForks;
+  std::call_once(toldOfForks, [] { pthread_atfork(nullptr, nullptr, TellParentTheBoxChild); });
+  BoxToShow box{title, text};
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ShowBox(&box);
+    return;
+  }
+  boxChildTellsItsId = ends[1];
+  SDL_Thread* showing = SDL_CreateThread(ShowBox, "message box", &box);
+  if (showing == nullptr) ShowBox(&box);
+  pid_t child = -1, ended = -1;
+  while (!box.dismissed) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SDL_PumpEvents();
+    // The newest child is the one SDL waits for: it tries X11's box, then zenity.
+    for (pid_t told = 0; read(ends[0], &told, sizeof told) == sizeof told;) child = told;
+    if (child <= 0 || child == ended || SDL_HasEvent(SDL_QUIT) == SDL_FALSE) continue;
+    // The child keeps the game's signal handlers: only SIGKILL is sure to end it.
+    kill(child, SIGKILL);
+    ended = child;
+  }
+  SDL_WaitThread(showing, nullptr);
+  boxChildTellsItsId = -1;
+  close(ends[0]);
+  close(ends[1]);
+}
+#endif
 
 void FileReports::TellPlayer(const std::string& file, Show how) {
   const std::lock_guard lock(guard);

@@ -20,10 +20,10 @@ constexpr int StickDeadZone = StickReach * 3 / 10;
 constexpr int DiagonalShare = 4142;
 constexpr int ShareScale = 10000;
 
-bool Steers(int along, int across) {
-  return static_cast<std::int64_t>(std::abs(along)) * ShareScale >
-         static_cast<std::int64_t>(std::abs(across)) * DiagonalShare;
-}
+// Any int the page or a script sends, the most negative included, is measured exactly.
+std::uint64_t Size(int along) { return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(along))); }
+
+bool Steers(int along, int across) { return Size(along) * ShareScale > Size(across) * DiagonalShare; }
 
 }  // namespace
 
@@ -63,9 +63,8 @@ void Touch::StartFrameEvents() {
 // the arrow keys, and the buttons the pause and mute keys.
 bool Touch::HoldsKey(int code) const {
   const Control& stick = Of(TouchControl::Stick);
-  const bool steering = stick.Holds() && static_cast<std::int64_t>(stick.x) * stick.x +
-                                              static_cast<std::int64_t>(stick.y) * stick.y >
-                                          static_cast<std::int64_t>(StickDeadZone) * StickDeadZone;
+  const bool steering = stick.Holds() && Size(stick.x) * Size(stick.x) + Size(stick.y) * Size(stick.y) >
+                                          Size(StickDeadZone) * Size(StickDeadZone);
   switch (code) {
     case scan_code::Enter: return Of(TouchControl::Tap).Holds();
     case scan_code::P: return Of(TouchControl::Pause).Holds();

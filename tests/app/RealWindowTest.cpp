@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include <X11/keysym.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -19,6 +21,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 int Count(const WindowPicture& picture, int left, int top, int right, int bottom,
           std::uint32_t colour) {
@@ -124,6 +127,67 @@ TEST(RealWindow, CarriesTheGameIconBesideAnEmptyCaption) {
 
   game.CloseWindow();
   EXPECT_TRUE(game.WaitForExit(20s).has_value());
+}
+
+constexpr const char* MissingFilesBox = "Gacha Dive cannot find its files";
+
+// The game copied alone into an empty folder, away from its build tree: it finds no title picture
+// and tells the player so in a box, over its window.
+void StartWithoutItsFiles(RealWindowGame& game, TestFolder& folder) {
+  const fs::path alone = folder.Path() / "gachadive";
+  fs::copy_file(GACHADIVE_GAME, alone);
+  std::string why;
+  ASSERT_TRUE(game.Start(alone.string(), folder.Path().string(), why)) << why;
+  ASSERT_TRUE(game.WaitForWindow(20s));
+  ASSERT_TRUE(game.WaitForBoxCalled(MissingFilesBox, 60s)) << "no message box";
+}
+
+struct WayToEnd {
+  const char* how;
+  std::function<void(RealWindowGame&)> end;
+};
+
+// A player who gives up on the box ends the game as always: SIGTERM, Ctrl+C or the window's close
+// button end it at once, the box with it, and not once the box is dismissed.
+TEST(RealWindow, WhileTheMissingFilesBoxIsUpASignalOrClosingTheWindowEndsTheGame) {
+  const WayToEnd ways[] = {
+      {"SIGTERM", [](RealWindowGame& game) { game.Signal(SIGTERM); }},
+      {"SIGINT", [](RealWindowGame& game) { game.Signal(SIGINT); }},
+      {"the window closed", [](RealWindowGame& game) { game.CloseWindow(); }},
+  };
+  for (const WayToEnd& way : ways) {
+    TestFolder folder;
+    RealWindowGame game;
+    ASSERT_NO_FATAL_FAILURE(StartWithoutItsFiles(game, folder));
+    const auto sent = std::chrono::steady_clock::now();
+    way.end(game);
+    const auto exitCode = game.WaitForExit(3s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    if (!exitCode.has_value()) {
+      ADD_FAILURE() << way.how << ": still running 3 s later, the box up";
+      continue;
+    }
+    EXPECT_EQ(*exitCode, 0) << way.how;
+    std::cout << way.how << ": ended " << took.count() << " ms later\n";
+    EXPECT_FALSE(game.BoxShown()) << way.how << ": the box outlives the game";
+  }
+}
+
+// The box's own close button dismisses it, as its button does, and the game plays on.
+TEST(RealWindow, TheMissingFilesBoxClosedLetsTheGamePlayOn) {
+  TestFolder folder;
+  RealWindowGame game;
+  ASSERT_NO_FATAL_FAILURE(StartWithoutItsFiles(game, folder));
+  game.CloseBox();
+  for (const auto end = std::chrono::steady_clock::now() + 20s; game.BoxShown() && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_FALSE(game.BoxShown());
+  EXPECT_FALSE(game.WaitForExit(1s).has_value()) << "the game ended with the box";
+  game.CloseWindow();
+  const auto exitCode = game.WaitForExit(20s);
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0);
 }
 
 // The diver's picture in a colour nothing else on the dive's screen has (the gauge is pure red

@@ -2,6 +2,7 @@
 // sends take the same path, SDL's event queue.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "scenes/Keys.h"
@@ -41,6 +42,12 @@ TEST_F(Touch, TheStickSteersEightWaysBeyondItsDeadZone) {
       {1000, -430, "Up Right"},      // beyond it: the diagonal
       {-5000, 2500, "Down Left"},    // past the rim steers as at it
       {320, 0, "Right"},
+      // Any int a script sends is measured as it is, the most negative included.
+      {std::numeric_limits<int>::min(), 0, "Left"},
+      {0, std::numeric_limits<int>::min(), "Up"},
+      {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), "Up Left"},
+      {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), "Up Right"},
+      {std::numeric_limits<int>::max(), -1, "Right"},
   };
   for (const StickCase& c : cases) {
     platform_control::HoldTouch(TouchControl::Stick, true, c.x, c.y);
@@ -87,6 +94,23 @@ TEST_F(Touch, ATapWithinOnePumpIsHeldForThatPumpOnly) {
   platform_control::HoldTouch(TouchControl::Tap, false);
   PumpMessages();
   EXPECT_EQ(KeysHeld(), "") << "held over a pump, it is let go at once";
+}
+
+// A flick lands on the stick and lifts between two frames: the frame steers where it landed.
+TEST_F(Touch, AStickFlickWithinOnePumpSteersForThatPumpOnly) {
+  platform_control::HoldTouch(TouchControl::Stick, true, 0, 1000);
+  platform_control::HoldTouch(TouchControl::Stick, true, -900, 0);
+  platform_control::HoldTouch(TouchControl::Stick, false);
+  PumpMessages();
+  EXPECT_EQ(KeysHeld(), "Left") << "where the thumb was last";
+  EXPECT_EQ(platform_control::KeysHeldByTouch(), std::vector<int>{KeyLeft});
+  PumpMessages();
+  EXPECT_EQ(KeysHeld(), "");
+
+  platform_control::HoldTouch(TouchControl::Stick, true, 100, 0);
+  platform_control::HoldTouch(TouchControl::Stick, false);
+  PumpMessages();
+  EXPECT_EQ(KeysHeld(), "") << "a flick within the dead zone steers nowhere";
 }
 
 }  // namespace

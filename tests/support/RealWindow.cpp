@@ -66,6 +66,27 @@ std::string NameOf(Display* display, Window window) {
   return name;
 }
 
+bool Viewable(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// A viewable window of the caption, whichever client made it.
+bool WindowCalled(Display* display, Window parent, const std::string& caption, Window& found) {
+  Window root = 0, parentOfParent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) == 0) return false;
+  bool matched = false;
+  for (unsigned i = 0; i < count && !matched; ++i) {
+    matched = NameOf(display, children[i]) == caption && Viewable(display, children[i]);
+    if (matched) found = children[i];
+    if (!matched) matched = WindowCalled(display, children[i], caption, found);
+  }
+  if (children != nullptr) XFree(children);
+  return matched;
+}
+
 // A viewable window of the process, of the caption when one is asked for.
 bool WindowOfPid(Display* display, Window parent, pid_t pid, const std::string& caption,
                  Window& found) {
@@ -145,6 +166,21 @@ RealWindowGame::~RealWindowGame() {
 }
 
 bool RealWindowGame::WaitForWindow(std::chrono::seconds limit) { return WaitForWindowCalled("", limit); }
+
+bool RealWindowGame::WaitForBoxCalled(const std::string& caption, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    Window found = 0;
+    if (WindowCalled(display, DefaultRootWindow(display), caption, found)) {
+      box = found;
+      return true;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+bool RealWindowGame::BoxShown() { return box != 0 && Viewable(display, box); }
 
 bool RealWindowGame::WaitForWindowCalled(const std::string& caption, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -245,15 +281,21 @@ void RealWindowGame::FocusGame() {
   XSync(display, False);
 }
 
-void RealWindowGame::CloseWindow() {
+void RealWindowGame::CloseWindow() { Close(window); }
+
+void RealWindowGame::CloseBox() { Close(box); }
+
+void RealWindowGame::Signal(int number) { kill(game, number); }
+
+void RealWindowGame::Close(unsigned long which) {
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = window;
+  event.xclient.window = which;
   event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
+  XSendEvent(display, which, False, NoEventMask, &event);
   XSync(display, False);
 }
 

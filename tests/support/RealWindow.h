@@ -39,6 +39,10 @@ class RealWindowGame {
   // any); the one found is the window the rest looks at, presses keys in and closes.
   bool WaitForWindow(std::chrono::seconds limit);
   bool WaitForWindowCalled(const std::string& caption, std::chrono::seconds limit);
+  // A message box of that caption, from whichever process shows it: SDL shows the game's from a
+  // child process, whose window names no process. The box is what CloseBox closes.
+  bool WaitForBoxCalled(const std::string& caption, std::chrono::seconds limit);
+  bool BoxShown();  // still up
   WindowPicture Grab();
   std::pair<int, int> WindowSize();
   // The icon the window carries for window lists (_NET_WM_ICON), pixels as 0xAARRGGBB; empty
@@ -65,13 +69,17 @@ class RealWindowGame {
   void FocusElsewhere();
   void FocusGame();
   void CloseWindow();
+  void CloseBox();  // with its close button, as a window manager sends it
+  void Signal(int number);  // sent to the game, as kill(1) sends it
   void StopXServer();  // as when the X server crashes or its session ends under the game
   std::optional<int> WaitForExit(std::chrono::seconds limit);  // exit code, if it ended
 
  private:
   static void Pause();  // between two looks at the window
+  void Close(unsigned long which);
   pid_t server = -1;
   pid_t game = -1;
   _XDisplay* display = nullptr;
   unsigned long window = 0;
+  unsigned long box = 0;
 };

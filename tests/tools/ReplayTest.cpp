@@ -6,12 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "scenes/Keys.h"
 #include "support/ReplayRun.h"
@@ -72,8 +78,8 @@ TEST(ReplayScript, MalformedLineIsNamedAndNoFrameRuns) {
       {"touch stick 5 down\n", 1, "stick Y: 'down' is not a whole number"},
       {"touch stick 1 2 stick 3 4\n", 1, "touch names stick twice"},
       {"10\n# " + std::string(5000, 'x') + "\n10\n", 2, "the line is longer than 4096 bytes"},
-      {"shot " + std::string(244, 'n') + "\n", 1,
-       "a shot name of 244 characters is too long for a file name (at most 243)"},
+      {"shot " + std::string(252, 'n') + "\n", 1,
+       "a shot name of 252 characters is too long for a file name (at most 251)"},
   };
   for (const BadLine& c : cases) {
     TestFolder folder;
@@ -166,6 +172,12 @@ TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
       {"--trace folder script.txt", 2, "cannot write the trace to folder: Is a directory"},
       {"--trace /dev/full script.txt", 1,
        "cannot write the trace to /dev/full: No space left on device"},
+      // One frame's trace fits in the stream's buffer: only the close finds the disk full.
+      {"--trace /dev/full one-frame.txt", 1,
+       "cannot write the trace to /dev/full: No space left on device"},
+      {"--shots '' script.txt", 2, "--shots needs a name, not an empty one"},
+      {"--trace '' script.txt", 2, "--trace needs a name, not an empty one"},
+      {"--record-sound '' script.txt", 2, "--record-sound needs a name, not an empty one"},
       {"--trace no-such-folder/trace.jsonl script.txt", 2,
        "cannot write the trace to no-such-folder/trace.jsonl: No such file or directory"},
       {"--record-sound no-such-folder/sound.raw script.txt", 2,
@@ -178,6 +190,7 @@ TEST(ReplayCommandLine, BadArgumentsAndUnusableOutputsFailWithTheirReason) {
     fs::create_directories(folder.Path() / "folder");
     mkfifo(folder.File("fifo").c_str(), 0600);
     std::ofstream(folder.File("script.txt")) << "200\nshot title\n";
+    std::ofstream(folder.File("one-frame.txt")) << "1\n";
     const Outcome run = RunInFolder(folder, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.errors;
     // The folder holds none of the game's files, and the platform names each one first.
@@ -346,6 +359,165 @@ TEST(ReplayOutputs, AnOutputThatCannotBeWrittenWholeFailsTheRunAndLeavesTheOlder
           << "a temporary file is left behind: " << entry.path();
     }
   }
+}
+
+// Any name the file system takes can be written: the temporary file beside it has a short name of
+// its own, not the name with more added.
+TEST(ReplayOutputs, NamesUpToTheLongestAFileSystemTakesAreWritten) {
+  for (const std::size_t length : {std::size_t{200}, std::size_t{248}, std::size_t{255}}) {
+    TestFolder folder;
+    const std::string trace(length, 't');
+    const std::string shot(replay::LongestShotName, 's');
+    std::ofstream(folder.File("script.txt")) << "2\nshot " << shot << "\n";
+    const Outcome run = RunInFolder(folder, "--trace " + trace + " script.txt");
+    EXPECT_EQ(run.exitCode, 0) << length << ": " << run.errors;
+    const std::string written = ReadText(folder.Path() / trace);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << "a trace named by " << length << " bytes";
+    EXPECT_TRUE(fs::exists(folder.Path() / (shot + ".png"))) << "a shot named by 255 bytes";
+  }
+}
+
+// The runner started in the folder with these arguments, standard output to /dev/null, standard
+// error to errors.txt, every signal as a program starts with it, and no core dumped.
+pid_t StartRunner(const TestFolder& folder, const std::vector<std::string>& arguments) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (chdir(folder.Path().c_str()) != 0) _exit(127);
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+  dup2(open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(GACHADIVE_REPLAY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(GACHADIVE_REPLAY, argv.data());
+  _exit(127);
+}
+
+// How the child ended (waitpid's status), or none if it still ran at the limit: it is then killed.
+std::optional<int> WaitForEnd(pid_t child, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return status;
+}
+
+std::vector<fs::path> TemporaryFilesIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string()[0] == '.') found.push_back(entry.path());
+  }
+  return found;
+}
+
+struct EndingSignal {
+  int number;
+  const char* says;
+  bool crash;
+};
+
+TEST(ReplayOutputs, ASignalEndsTheRunByItselfSaysSoAndLeavesNoTemporaryFile) {
+  const EndingSignal cases[] = {
+      {SIGINT, "gachadive-replay: interrupted by SIGINT at frame ", false},
+      {SIGTERM, "gachadive-replay: interrupted by SIGTERM at frame ", false},
+      {SIGHUP, "gachadive-replay: interrupted by SIGHUP at frame ", false},
+      {SIGQUIT, "gachadive-replay: interrupted by SIGQUIT at frame ", false},
+      {SIGUSR1, "gachadive-replay: interrupted by SIGUSR1 at frame ", false},
+      {SIGPIPE, "", false},  // a reader gone away (| head) is no fault to tell of
+      {SIGSEGV, "gachadive-replay: crashed with SIGSEGV at frame ", true},
+      {SIGABRT, "gachadive-replay: crashed with SIGABRT at frame ", true},
+  };
+  const std::string older = "from an earlier run";
+  for (const EndingSignal& c : cases) {
+    TestFolder folder;
+    std::ofstream(folder.File("script.txt")) << "100000000\n";
+    std::ofstream(folder.File("trace.jsonl")) << older;
+    // The recording paces the frames, sixty a second: a long run, both files growing.
+    const pid_t runner =
+        StartRunner(folder, {"--trace", "trace.jsonl", "--record-sound", "sound.raw", "script.txt"});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool bothGrowing = false;
+    while (!bothGrowing && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const std::vector<fs::path> temporary = TemporaryFilesIn(folder.Path());
+      bothGrowing = temporary.size() == 2 &&
+                    std::all_of(temporary.begin(), temporary.end(), [](const fs::path& file) {
+                      std::error_code gone;
+                      return fs::file_size(file, gone) > 0 && !gone;
+                    });
+    }
+    ASSERT_TRUE(bothGrowing) << "the trace and the recording under way";
+    kill(runner, c.number);
+    const std::optional<int> status = WaitForEnd(runner, std::chrono::seconds(30));
+    ASSERT_TRUE(status.has_value()) << strsignal(c.number) << ": still running";
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer reports the crash it was sent, and ends the runner itself.
+    const bool sanitizerEnds = c.crash;
+#else
+    const bool sanitizerEnds = false;
+#endif
+    if (sanitizerEnds) {
+      EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << strsignal(c.number);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.number)
+          << strsignal(c.number) << ": ended with status " << *status << ", not by the signal";
+    }
+    const std::string errors = ReadText(folder.Path() / "errors.txt");
+    if (*c.says == '\0') {
+      EXPECT_EQ(errors.find("gachadive-replay"), std::string::npos) << errors;
+    } else {
+      EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    }
+    EXPECT_EQ(errors.find("could not be run"), std::string::npos) << errors;
+    EXPECT_TRUE(TemporaryFilesIn(folder.Path()).empty()) << strsignal(c.number) << ": a temporary file is left";
+    EXPECT_EQ(ReadText(folder.Path() / "trace.jsonl"), older) << strsignal(c.number);
+    EXPECT_FALSE(fs::exists(folder.Path() / "sound.raw")) << strsignal(c.number);
+  }
+}
+
+// A FIFO is written in place while a program reads it; with none reading, opening it would wait
+// for one forever, so the run is refused before it starts.
+TEST(ReplayOutputs, ATraceFifoIsWrittenWhileReadAndRefusedWithNoReader) {
+  TestFolder folder;
+  std::ofstream(folder.File("script.txt")) << "3\n";
+  ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  const std::optional<int> unread = WaitForEnd(StartRunner(folder, {"--trace", "fifo", "script.txt"}),
+                                               std::chrono::seconds(60));
+  ASSERT_TRUE(unread.has_value()) << "still waiting for a reader";
+  EXPECT_TRUE(WIFEXITED(*unread) && WEXITSTATUS(*unread) == 2) << *unread;
+  const std::string errors = ReadText(folder.Path() / "errors.txt");
+  EXPECT_NE(errors.find("cannot write the trace to fifo: no program is reading from that FIFO"),
+            std::string::npos)
+      << errors;
+
+  // The reader opens it first, as a pipeline's does; three lines fit in what a FIFO holds.
+  const int reader = open(folder.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::optional<int> read = WaitForEnd(StartRunner(folder, {"--trace", "fifo", "script.txt"}),
+                                             std::chrono::seconds(60));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(WIFEXITED(*read) && WEXITSTATUS(*read) == 0) << ReadText(folder.Path() / "errors.txt");
+  std::string trace(65536, '\0');
+  const ssize_t got = ::read(reader, trace.data(), trace.size());
+  close(reader);
+  trace.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 3) << trace;
+
+  const std::optional<int> discarded = WaitForEnd(StartRunner(folder, {"--trace", "/dev/null", "script.txt"}),
+                                                  std::chrono::seconds(60));
+  ASSERT_TRUE(discarded.has_value());
+  EXPECT_TRUE(WIFEXITED(*discarded) && WEXITSTATUS(*discarded) == 0);
 }
 
 // The runner's peak resident memory running the script, in kB, and its exit code.

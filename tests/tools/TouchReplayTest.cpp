@@ -22,6 +22,7 @@ TEST(TouchReplay, ATapStartsTheDiveAndAHeldStickSteers) {
       {"700 -700", {"Up", "Right"}, 100, -90},
       {"0 -1000", {"Up"}, 0, -90},
       {"100 50", nullptr, 0, 10},  // a thumb resting by the centre steers nowhere
+      {"2147483647 -2147483648", {"Up", "Right"}, 100, -90},  // any whole number is measured exactly
   };
   for (const SteerCase& c : cases) {
     TestFolder folder;
@@ -45,6 +46,20 @@ TEST(TouchReplay, ATapStartsTheDiveAndAHeldStickSteers) {
     }
     EXPECT_FALSE(run.trace[14].contains("touch")) << "the thumb lifted";
   }
+}
+
+// A flick lands and lifts between two frames: that one frame steers, as a tap is held for one.
+TEST(TouchReplay, AFlickWithinOneFrameSteersForThatFrame) {
+  TestFolder folder;
+  const ReplayResult run = RunReplay(folder, "1\n1 Enter\n2\ntouch stick 0 -1000\ntouch\n2\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.trace.size(), 6u);
+  ASSERT_EQ(run.trace[3]["scene"], "S_Game");
+  EXPECT_EQ(run.trace[4]["touch"], nlohmann::json({"Up"}));
+  EXPECT_EQ(run.trace[4]["diver"]["y"].get<int>() - run.trace[3]["diver"]["y"].get<int>(), -9)
+      << "steered up for the frame, though sinking a pixel";
+  EXPECT_FALSE(run.trace[5].contains("touch"));
+  EXPECT_EQ(run.trace[5]["diver"]["y"].get<int>() - run.trace[4]["diver"]["y"].get<int>(), 1) << "sinking again";
 }
 
 // The pause button holds the dive, and a second touch lets it go on; the mute button mutes.

@@ -1,18 +1,16 @@
 #include "tools/replay/OutputFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
 #include "tools/replay/SystemFiles.h"
+#include "tools/replay/TemporaryFiles.h"
 
 namespace replay {
 namespace {
@@ -31,22 +29,6 @@ bool IsDeviceOrFolder(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   return fs::exists(status) && !fs::is_regular_file(status);
-}
-
-// A fresh, empty file beside place, with the permissions any new file gets: its path, or empty
-// with errno set.
-std::string CreateBeside(const fs::path& place) {
-  const fs::path folder = place.has_parent_path() ? place.parent_path() : fs::path(".");
-  std::string path = Utf8Path(folder / SystemPath("." + Utf8Path(place.filename()) + "-XXXXXX"));
-  const int descriptor = CreateFreshFile(path);
-  if (descriptor < 0) return "";
-#ifndef _WIN32
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-#endif
-  close(descriptor);
-  return path;
 }
 
 // Puts a written file in the place of another: Windows' rename refuses to replace a file.
@@ -70,18 +52,24 @@ OutputFile::OutputFile(std::string what, std::string name, Naming naming, bool t
   const char* mode = text ? "w" : "wb";
   place = naming == Naming::Given ? FoundFile(this->name) : SystemPath(this->name);
   if (naming == Naming::Given && IsDeviceOrFolder(place)) {
-    stream = OpenStream(this->name, mode);
+    stream = OpenInPlace(this->name, mode);
   } else {
-    temporary = CreateBeside(place);
+    temporary = CreateTemporaryFile(place.has_parent_path() ? place.parent_path() : fs::path("."));
     if (!temporary.empty()) stream = OpenStream(temporary, mode);
   }
-  if (stream == nullptr) FailWithSystemReason(errno);
+  if (stream != nullptr) return;
+  const int error = errno;
+  std::error_code ignored;
+  if (error == ENXIO && fs::is_fifo(place, ignored)) {
+    Fail("no program is reading from that FIFO");
+  } else {
+    FailWithSystemReason(error);
+  }
 }
 
 OutputFile::~OutputFile() {
   if (stream != nullptr && ownsStream) std::fclose(stream);
-  std::error_code ignored;
-  if (!temporary.empty()) fs::remove(SystemPath(temporary), ignored);
+  if (!temporary.empty()) RemoveTemporaryFile(temporary);
 }
 
 bool OutputFile::Write(const char* bytes, std::size_t size) {
@@ -117,6 +105,7 @@ bool OutputFile::PutInPlace() {
     Fail(error.message());
     return false;
   }
+  ForgetTemporaryFile(temporary);
   temporary.clear();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "tools/replay/OutputFile.h"
 #include "tools/replay/SdlOutput.h"
 #include "tools/replay/Shots.h"
+#include "tools/replay/Signals.h"
 #include "tools/replay/Trace.h"
 
 namespace replay {
@@ -69,6 +70,7 @@ class Replay {
   bool operator()(const RunFrames& frames) {
     input.Hold(frames);
     for (int i = 0; i < frames.count; ++i) {
+      NoteFrame(frame);
       if (!RunFrame(sceneMgr)) return false;
       const std::string line = TraceFrame(frame++, sceneMgr).dump() + '\n';
       if (!trace.Write(line.data(), line.size())) return false;

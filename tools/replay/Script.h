@@ -58,9 +58,9 @@ struct ScriptError {
 
 // A script line holds a few dozen bytes; a longer one is refused rather than held in memory.
 constexpr std::size_t LongestLine = 4096;
-// A shot's name leaves room for ".png" and the temporary file's ".NAME.png-XXXXXX" within the
-// 255 bytes a file name may have on the usual file systems.
-constexpr std::size_t LongestShotName = 255 - 12;
+// A shot's name leaves room for ".png" within the 255 bytes a file name may have on the usual
+// file systems.
+constexpr std::size_t LongestShotName = 255 - 4;
 
 // Reads a script a line at a time, so that memory does not grow with the script. Lines end at LF,
 // CR LF or a lone CR; a UTF-8 byte-order mark before the first line is skipped.

@@ -1,7 +1,5 @@
 #include "tools/replay/Shots.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "tools/replay/OutputFile.h"
 #include "tools/replay/SdlOutput.h"
 #include "tools/replay/SystemFiles.h"
+#include "tools/replay/TemporaryFiles.h"
 
 namespace replay {
 namespace {
@@ -34,12 +33,9 @@ bool EndsLikeAPng(const std::string& path) {
 }  // namespace
 
 std::string ShotsFolderProblem(const std::string& folder) {
-  std::string trial = folder + "/.gachadive-replay-XXXXXX";
-  const int descriptor = CreateFreshFile(trial);
-  if (descriptor < 0) return "cannot write shots to " + folder + ": " + std::strerror(errno);
-  close(descriptor);
-  std::error_code ignored;
-  std::filesystem::remove(SystemPath(trial), ignored);
+  const std::string trial = CreateTemporaryFile(SystemPath(folder));
+  if (trial.empty()) return "cannot write shots to " + folder + ": " + std::strerror(errno);
+  RemoveTemporaryFile(trial);
   return "";
 }
 

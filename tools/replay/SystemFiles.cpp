@@ -14,6 +14,7 @@
 #include <random>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace replay {
@@ -64,11 +65,28 @@ int CreateFreshFile(std::string& pattern) {
   return -1;
 }
 
+// Windows opens no FIFO by name that could wait for its reader.
+std::FILE* OpenInPlace(const std::string& path, const char* mode) { return OpenStream(path, mode); }
+
 #else
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 std::FILE* OpenStream(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::FILE* OpenInPlace(const std::string& path, const char* mode) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  // Once open, it is written as any file is, each write waiting for room.
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* stream = fdopen(descriptor, mode);
+  if (stream == nullptr) {
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+  }
+  return stream;
+}
 
 int CreateFreshFile(std::string& pattern) { return mkstemp(pattern.data()); }
 

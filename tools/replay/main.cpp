@@ -3,7 +3,8 @@
 // Plays the game headless with input from a script and writes a trace line per frame.
 // Exit status: 0 when every frame ran and the trace, the recording and every shot were written
 // whole, 1 when the script is malformed or the run failed, 2 when the command line, the script
-// file or a place to write is unusable (no folder to write in, two names for one file).
+// file or a place to write is unusable (no folder to write in, two names for one file). A signal
+// that ends it ends it as that signal would, once its temporary files are removed.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "tools/replay/Runner.h"
 #include "tools/replay/Script.h"
 #include "tools/replay/Shots.h"
+#include "tools/replay/Signals.h"
 #include "tools/replay/SystemFiles.h"
 
 namespace {
@@ -35,9 +37,11 @@ std::variant<CommandLine, std::string> ParseArguments(const std::vector<std::str
   const std::size_t argc = argv.size();
   for (std::size_t i = 1; i < argc; ++i) {
     const std::string& argument = argv[i];
-    const bool takesValue = argument == "--seed" || argument == "--trace" ||
-                            argument == "--shots" || argument == "--record-sound";
+    const bool takesName = argument == "--trace" || argument == "--shots" || argument == "--record-sound";
+    const bool takesValue = takesName || argument == "--seed";
     if (takesValue && i + 1 == argc) return argument + " needs a value";
+    // An empty name is no file, and an empty shots folder would put the shots in the root.
+    if (takesName && argv[i + 1].empty()) return argument + " needs a name, not an empty one";
     if (argument == "--seed") {
       const auto seed = replay::ParseNumber<std::uint32_t>(argv[++i]);
       if (const auto* problem = std::get_if<std::string>(&seed)) return "--seed: " + *problem;
@@ -152,6 +156,7 @@ ScriptCheck CheckScript(std::FILE* script, const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  replay::CatchEndingSignals();
   const auto parsedLine = ParseArguments(replay::Arguments(argc, argv));
   if (const auto* problem = std::get_if<std::string>(&parsedLine)) {
     std::cerr << "gachadive-replay: " << *problem << "\n" << Usage;
