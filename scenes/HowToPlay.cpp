@@ -1,0 +1,44 @@
+#include "scenes/HowToPlay.h"
+
+#include "platform/Platform.h"
+
+namespace {
+
+bool diveBegun = false;
+
+// Right of the title's subtitle and above its prompt, clear of both.
+constexpr int PanelLeft = 476, PanelTop = 322, PanelRight = 948, PanelBottom = 468;
+constexpr int LineLeft = PanelLeft + 10, FirstLineTop = PanelTop + 5;
+constexpr int LineTextSize = 18, LinePitch = 20;
+
+constexpr const char* Lines[] = {
+    "HOW TO PLAY",
+    "Steer: arrow keys, a pad's stick or D-pad, the touch stick",
+    "Cards: 10 stones each. Orbs: 1 stone each.",
+    "Bubbles refill your air.",
+    "The squid and the submarine take air.",
+    "Out of air: a continue costs 5 stones.",
+    "Reach the far right, then draw with your stones.",
+};
+
+}  // namespace
+
+namespace how_to_play {
+
+void DiveBegun() { diveBegun = true; }
+
+void DrawBeforeFirstDive() {
+  if (diveBegun) return;
+  const int sceneTextSize = GetTextSize();
+  DrawRectangle(PanelLeft, PanelTop, PanelRight, PanelBottom, MakeColour(27, 42, 74),
+                FilledRectangle);
+  SetTextSize(LineTextSize);
+  int top = FirstLineTop;
+  for (const char* line : Lines) {
+    DrawFormattedText(LineLeft, top, MakeColour(255, 255, 255), "%s", line);
+    top += LinePitch;
+  }
+  SetTextSize(sceneTextSize);
+}
+
+}  // namespace how_to_play
