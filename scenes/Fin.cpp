@@ -12,8 +12,9 @@ namespace {
 // No SSR, and no stones to draw with: the dive came straight here.
 bool NoStones() { return SsrCount <= 0 && StoneCount <= 0; }
 
-// Right of the line every ending's picture ends with, "Press Enter to return to the title".
-constexpr int HintLeft = 676, HintTop = 506, HintTextSize = 20;
+// Right of the line every ending's picture ends with, "Press Enter to return to the title", and
+// below the line above it in the ending without an SSR.
+constexpr int HintLeft = 690, HintTop = 510, HintTextSize = 20;
 
 }  // namespace
 

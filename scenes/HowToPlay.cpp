@@ -6,9 +6,7 @@ namespace {
 
 bool diveBegun = false;
 
-// Right of the title's subtitle and above its prompt, clear of both.
-constexpr int PanelLeft = 476, PanelTop = 322, PanelRight = 948, PanelBottom = 468;
-constexpr int LineLeft = PanelLeft + 10, FirstLineTop = PanelTop + 5;
+constexpr int LineLeft = how_to_play::Panel.left + 10, FirstLineTop = how_to_play::Panel.top + 5;
 constexpr int LineTextSize = 18, LinePitch = 20;
 
 constexpr const char* Lines[] = {
@@ -30,7 +28,7 @@ void DiveBegun() { diveBegun = true; }
 void DrawBeforeFirstDive() {
   if (diveBegun) return;
   const int sceneTextSize = GetTextSize();
-  DrawRectangle(PanelLeft, PanelTop, PanelRight, PanelBottom, MakeColour(27, 42, 74),
+  DrawRectangle(Panel.left, Panel.top, Panel.right, Panel.bottom, MakeColour(27, 42, 74),
                 FilledRectangle);
   SetTextSize(LineTextSize);
   int top = FirstLineTop;

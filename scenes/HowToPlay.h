@@ -5,6 +5,14 @@
 
 namespace how_to_play {
 
+// The panel's window pixels x Left..Right-1, y Top..Bottom-1: right of the title's subtitle and
+// above its prompt, clear of both.
+struct Area {
+  int left, top, right, bottom;
+  bool Holds(double x, double y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+constexpr Area Panel{476, 322, 948, 468};
+
 void DiveBegun();  // the dive's start: later titles show the title alone
 // White lines on a dark panel beside the title's prompt, above it; the scene's text size is kept.
 void DrawBeforeFirstDive();

@@ -21,6 +21,8 @@ constexpr int BubbleLayers = 4;  // drawn four times over for a denser bubble
 constexpr int GaugeLeft = 20, GaugeRight = 70, GaugeTopRow = 90, GaugeBottom = 450;
 // Under the goal's prompt, centred on it.
 constexpr int GoalHintCentreX = 546, GoalHintTop = 348, GoalHintTextSize = 24;
+// Out of air: under the picture's line that names Enter, above its buttons.
+constexpr int ContinueHintTop = 280, ContinueHintTextSize = 18;
 
 int TwoCellIndex(int count) { return (count % 20) / 10; }
 int FourCellIndex(int count) { return (count % 48) / 12; }
@@ -89,6 +91,7 @@ void DrawDiveHud(const S_Game& dive) {
   const unsigned white = MakeColour(255, 255, 255);
   if (dive.diver.oxygen <= 0) {
     DrawCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, dive.gameoverPicture);
+    DrawEnterHint(WindowCentreX, ContinueHintTop, HintAnchor::Centre, ContinueHintTextSize);
   }
   if (!dive.cleared) {
     DrawCentred((GaugeLeft + GaugeRight) / 2, WindowCentreY, 1.0, 0.0, dive.gaugePicture);

@@ -10,7 +10,11 @@
 
 #include "scene/SceneMgr.h"
 #include "scenes/GameScenes.h"
+#include "scenes/Fin.h"
 #include "scenes/Keys.h"
+#include "scenes/S_Game.h"
+#include "scenes/S_Result.h"
+#include "scenes/S_Start.h"
 #include "support/GameInFolder.h"
 #include "support/ReplayRun.h"
 
@@ -28,7 +32,7 @@ struct Box {
 constexpr Box TitleHint{"title", 380, 486, 550, 522};
 constexpr Box GoalHint{"goal", 460, 346, 640, 382};
 constexpr Box GachaHint{"gacha", 370, 54, 530, 82};
-constexpr Box EndingHint{"ending", 674, 504, 840, 534};
+constexpr Box EndingHint{"ending", 688, 508, 850, 538};
 constexpr Box HowToPlay{"how to play", 476, 322, 948, 468};
 
 struct Shot {
@@ -146,13 +150,19 @@ TEST(HowToPlay, ShowsOnTheTitleBeforeTheFirstDiveAndNotAfterIt) {
   EXPECT_EQ(PixelsDifferingOutside(first, second, HowToPlay), 0) << "the panel within its box";
 }
 
-// A pad: its A, once pressed, stands beside the title's prompt.
-class PadOnTheTitle : public GameInFolder {
+// A whole run by pad on the game's files, as the keyboard's and the touch's runs above: the pad's
+// A or Start beside each prompt.
+class PadRun : public GameInFolder {
  protected:
   void SetUp() override {
     GameInFolder::SetUp();
-    folder.WritePng("Graph/title.png", 960, 540, Filled(960, 540, {0, 0, 200, 255}));
-    folder.WriteWav("music/title.wav", 2.0);
+    for (const char* files : {"Graph", "img", "music"}) {
+      fs::create_directory_symlink(fs::path(GACHADIVE_BUILD) / files, folder.Path() / files);
+    }
+    SetTextStyle(AntiAliasedText);
+    SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
+    SetTextSize(20);
+    platform_control::SeedRandom(1);
     pad = platform_control::PlugVirtualPad();
     ASSERT_GE(pad, 0);
     PumpMessages();
@@ -162,30 +172,69 @@ class PadOnTheTitle : public GameInFolder {
     PumpMessages();
     GameInFolder::TearDown();
   }
-  static int HintPixels() {
+  void Frames(SceneMgr& manager, int count) {
+    for (int i = 0; i < count; ++i) Frame(manager);
+  }
+  void Hold(std::initializer_list<platform_control::PadControl> controls, bool held) {
+    for (const auto control : controls) platform_control::SetVirtualPad(pad, control, held ? 1 : 0);
+  }
+  // A held for one frame, as the other runs hold Enter or the tap.
+  void PressA(SceneMgr& manager) {
+    Hold({platform_control::PadControl::A}, true);
+    Frame(manager);
+    Hold({platform_control::PadControl::A}, false);
+  }
+  static int PlatePixelsNow(const Box& box) {
     const platform_control::Pixels read = platform_control::ReadPixels(BackBuffer);
     int plate = 0;
-    for (int y = TitleHint.top; y < TitleHint.bottom; ++y) {
-      for (int x = TitleHint.left; x < TitleHint.right; ++x) plate += read.At(x, y) == PlateColour ? 1 : 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+      for (int x = box.left; x < box.right; ++x) plate += read.At(x, y) == PlateColour ? 1 : 0;
     }
     return plate;
   }
   int pad = -1;
 };
 
-TEST_F(PadOnTheTitle, APressOfThePadPutsItsButtonsBesideThePrompt) {
+TEST_F(PadRun, EachPromptShowsThePadsButtons) {
+  TestFolder keyboardFolder;
+  const ReplayResult byKeys = RunOnGameFiles(keyboardFolder, WholeRun(false));
+  ASSERT_EQ(byKeys.exitCode, 0) << byKeys.errors;
+  const auto keyboardPlate = [&](const char* shot, const Box& box) {
+    return PlatePixelsIn(Load(keyboardFolder.Path() / "shots" / (std::string(shot) + ".png")), box);
+  };
+  using platform_control::PadControl;
   SceneMgr manager(GameScenes());
   manager.Initialize();
   Frame(manager);
-  EXPECT_EQ(HintPixels(), 0) << "before the pad is used";
-  platform_control::SetVirtualPad(pad, platform_control::PadControl::B, 1);
+  EXPECT_LE(PlatePixelsNow(TitleHint), keyboardPlate("title", TitleHint)) << "before the pad is used";
+  PressA(manager);
   Frame(manager);
-  EXPECT_GT(HintPixels(), 200) << "B is no Enter, but it is the pad in hand";
-  platform_control::SetVirtualPad(pad, platform_control::PadControl::B, 0);
-  platform_control::PressKey(KeyLeft, true);
+  Hold({PadControl::Right, PadControl::Down}, true);
+  Frames(manager, 30);
+  Hold({PadControl::Down}, false);
+  Frames(manager, 920);
+  Hold({PadControl::Right}, false);
   Frame(manager);
-  EXPECT_EQ(HintPixels(), 0) << "the keyboard again: its Enter is the prompt's";
-  platform_control::PressKey(KeyLeft, false);
+  const auto* dive = dynamic_cast<const S_Game*>(&manager.CurrentScene());
+  ASSERT_TRUE(dive != nullptr && dive->cleared);
+  EXPECT_GT(PlatePixelsNow(GoalHint), keyboardPlate("goal", GoalHint) + 200) << "at the goal";
+  PressA(manager);
+  Frames(manager, 2);
+  platform_control::SeedRandom(4);
+  PressA(manager);
+  Frames(manager, 30);
+  ASSERT_NE(dynamic_cast<const S_Result*>(&manager.CurrentScene()), nullptr);
+  EXPECT_GT(PlatePixelsNow(GachaHint), keyboardPlate("gacha", GachaHint) + 200) << "in the gacha";
+  for (int press = 0; press < 4; ++press) {
+    PressA(manager);
+    Frames(manager, press % 2 == 0 ? 1 : 30);
+  }
+  ASSERT_NE(dynamic_cast<const Fin*>(&manager.CurrentScene()), nullptr);
+  EXPECT_GT(PlatePixelsNow(EndingHint), keyboardPlate("ending", EndingHint) + 200) << "at the end";
+  PressA(manager);
+  Frames(manager, 30);
+  ASSERT_NE(dynamic_cast<const S_Start*>(&manager.CurrentScene()), nullptr);
+  EXPECT_GT(PlatePixelsNow(TitleHint), keyboardPlate("title", TitleHint) + 200) << "the title again";
 }
 
 }  // namespace
