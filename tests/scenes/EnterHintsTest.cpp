@@ -33,6 +33,7 @@ constexpr Box TitleHint{"title", 380, 486, 550, 522};
 constexpr Box GoalHint{"goal", 460, 346, 640, 382};
 constexpr Box GachaHint{"gacha", 370, 54, 530, 82};
 constexpr Box EndingHint{"ending", 688, 508, 850, 538};
+constexpr Box ContinueHint{"out of air", 400, 278, 560, 306};
 constexpr Box HowToPlay{"how to play", 476, 322, 948, 468};
 
 struct Shot {
@@ -100,7 +101,9 @@ std::string WholeRun(bool byTouch) {
   return "1\n" + press("1") + "1\n" + steer("30", "Right Down", "700 700") +
          steer("920", "Right", "1000 0") + "1\nshot goal\n" + press("1") + "2\nseed 4\n" +
          press("1") + "30\nshot gacha\n" + press("1") + "1\n" + press("1") + "30\n" + press("1") +
-         "1\n" + press("1") + "30\nshot ending\n" + press("1") + "30\nshot title\n";
+         "1\n" + press("1") + "30\nshot ending\n" + press("1") + "30\nshot title\n" +
+         // Out of air in the next dive, the diver left to sink.
+         press("1") + "3700\nshot air\n";
 }
 
 TEST(EnterHints, ByTouchEachPromptShowsTheTapWhereTheKeyboardShowsNothingAndTheTraceIsTheSame) {
@@ -116,11 +119,12 @@ TEST(EnterHints, ByTouchEachPromptShowsTheTapWhereTheKeyboardShowsNothingAndTheT
     ASSERT_EQ(byKeys.trace[frame], touched) << "frame " << frame;
   }
   ASSERT_EQ(byKeys.trace[0]["scene"], "S_Start");
+  ASSERT_LE(byKeys.trace.back()["diver"]["oxygen"], 0) << "the second dive ends out of air";
   const struct {
     const char* shot;
     Box hint;
   } prompts[] = {{"goal", GoalHint}, {"gacha", GachaHint}, {"ending", EndingHint},
-                 {"title", TitleHint}};
+                 {"title", TitleHint}, {"air", ContinueHint}};
   for (const auto& prompt : prompts) {
     const std::string name = std::string(prompt.shot) + ".png";
     const Shot keys = Load(keyboardFolder.Path() / "shots" / name);
