@@ -9,6 +9,8 @@ constexpr int PlateMarginY = 3;  // above and below the line
 
 }  // namespace
 
+unsigned PlateColour() { return MakeColour(27, 42, 74); }
+
 const char* EnterOnDeviceInHand() {
   switch (LastInputDevice()) {
     case InputDevice::Pad: return "A or Start";
@@ -28,7 +30,7 @@ void DrawEnterHint(int x, int y, HintAnchor anchor, int textSize) {
   const int left = anchor == HintAnchor::Left    ? x
                    : anchor == HintAnchor::Right ? x - width
                                                  : x - width / 2;
-  DrawRectangle(left, y, left + width, y + textSize + 2 * PlateMarginY, MakeColour(27, 42, 74),
+  DrawRectangle(left, y, left + width, y + textSize + 2 * PlateMarginY, PlateColour(),
                 FilledRectangle);
   DrawFormattedText(left + PlateMarginX, y + PlateMarginY, MakeColour(255, 255, 255), "%s", words);
   SetTextSize(sceneTextSize);

@@ -3,6 +3,9 @@
 // the mouse, whose players have the Enter key the prompt names.
 #pragma once
 
+// The plate the hints and the how-to-play lie on: the art's own navy.
+unsigned PlateColour();
+
 // Which edge of the plate x gives.
 enum class HintAnchor { Left, Centre, Right };
 

@@ -1,6 +1,7 @@
 #include "scenes/HowToPlay.h"
 
 #include "platform/Platform.h"
+#include "scenes/EnterHints.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ void DiveBegun() { diveBegun = true; }
 void DrawBeforeFirstDive() {
   if (diveBegun) return;
   const int sceneTextSize = GetTextSize();
-  DrawRectangle(Panel.left, Panel.top, Panel.right, Panel.bottom, MakeColour(27, 42, 74),
-                FilledRectangle);
+  DrawRectangle(Panel.left, Panel.top, Panel.right, Panel.bottom, PlateColour(), FilledRectangle);
   SetTextSize(LineTextSize);
   int top = FirstLineTop;
   for (const char* line : Lines) {
