@@ -12,7 +12,7 @@ constexpr int LineTextSize = 18, LinePitch = 20;
 
 constexpr const char* Lines[] = {
     "HOW TO PLAY",
-    "Steer: arrow keys, a pad's stick or D-pad, the touch stick",
+    "Steer: arrow keys, a pad's stick or D-pad, or drag the touch stick",
     "Cards: 10 stones each. Orbs: 1 stone each.",
     "Bubbles refill your air.",
     "The squid and the submarine take air.",
