@@ -234,6 +234,11 @@ int CountPads() {
   return running == nullptr ? 0 : running->input.CountPads();
 }
 
+InputDevice LastInputDevice() {
+  RunningPlatform* running = Running();
+  return running == nullptr ? InputDevice::Keyboard : running->input.LastDevice();
+}
+
 // ---- Sound ----------------------------------------------------------------------------------
 
 int LoadSoundFile(const char* path, int overlappingPlays, int /*reserved*/) {

@@ -96,6 +96,13 @@ constexpr int KeyboardAndFirstPad = 0x1001;
 int ReadPadButtons(int pad);  // bits: 1 down, 2 left, 4 right, 8 up, 16 << k button k
 int CountPads();
 
+// The kind of device the player used last, so that a prompt can name what is in their hand: a
+// key, a pad's button or a stick pushed beyond its dead zone, a touch control, a mouse button or
+// the wheel. A pointer's motion alone does not count (the game moves the pointer itself).
+// Keyboard until anything is used.
+enum class InputDevice { Keyboard, Pad, Touch, Mouse };
+InputDevice LastInputDevice();
+
 // ---- Sound ----------------------------------------------------------------------------------
 constexpr int DefaultOverlappingPlays = 3;
 int LoadSoundFile(const char* path, int overlappingPlays, int reserved);

@@ -1,6 +1,7 @@
 #include "scenes/Fin.h"
 
 #include "platform/Platform.h"
+#include "scenes/EnterHints.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
 #include "scenes/SoundEffects.h"
@@ -10,6 +11,10 @@ namespace {
 
 // No SSR, and no stones to draw with: the dive came straight here.
 bool NoStones() { return SsrCount <= 0 && StoneCount <= 0; }
+
+// Right of the line every ending's picture ends with, "Press Enter to return to the title", and
+// below the line above it in the ending without an SSR.
+constexpr int HintLeft = 690, HintTop = 510, HintTextSize = 20;
 
 }  // namespace
 
@@ -47,4 +52,5 @@ void Fin::Draw() {
   } else {
     DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, noSsrPicture, Transparent, Unmirrored);
   }
+  DrawEnterHint(HintLeft, HintTop, HintAnchor::Left, HintTextSize);
 }

@@ -9,6 +9,7 @@
 
 #include "input/InputQueries.h"
 #include "platform/Platform.h"
+#include "scenes/HowToPlay.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
 #include "scenes/SoundEffects.h"
@@ -103,6 +104,7 @@ void S_Game::Initialize() {
   SsrCount = 0;
   StoneCount = 0;
   PlaceStage();
+  how_to_play::DiveBegun();
 }
 
 void S_Game::LoadFiles() {

@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 #include "scenes/DiveDrawing.h"
+#include "scenes/EnterHints.h"
 #include "scenes/Keys.h"
 #include "scenes/RunTally.h"
 #include "scenes/S_Game.h"
@@ -18,6 +19,10 @@ constexpr int BlinkPeriod = 20;  // an invincible diver shows 10 frames, hides 1
 constexpr int BubbleLayers = 4;  // drawn four times over for a denser bubble
 
 constexpr int GaugeLeft = 20, GaugeRight = 70, GaugeTopRow = 90, GaugeBottom = 450;
+// Under the goal's prompt, centred on it.
+constexpr int GoalHintCentreX = 546, GoalHintTop = 348, GoalHintTextSize = 24;
+// Out of air: under the picture's line that names Enter, above its buttons.
+constexpr int ContinueHintTop = 280, ContinueHintTextSize = 18;
 
 int TwoCellIndex(int count) { return (count % 20) / 10; }
 int FourCellIndex(int count) { return (count % 48) / 12; }
@@ -86,6 +91,7 @@ void DrawDiveHud(const S_Game& dive) {
   const unsigned white = MakeColour(255, 255, 255);
   if (dive.diver.oxygen <= 0) {
     DrawCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, dive.gameoverPicture);
+    DrawEnterHint(WindowCentreX, ContinueHintTop, HintAnchor::Centre, ContinueHintTextSize);
   }
   if (!dive.cleared) {
     DrawCentred((GaugeLeft + GaugeRight) / 2, WindowCentreY, 1.0, 0.0, dive.gaugePicture);
@@ -105,5 +111,6 @@ void DrawDiveHud(const S_Game& dive) {
   if (dive.diver.x > stage_layout::GoalX) {
     DrawFormattedText(440, 250, white, "CLEAR!");
     DrawFormattedText(400, 290, white, "PUSH ENTER KEY");
+    DrawEnterHint(GoalHintCentreX, GoalHintTop, HintAnchor::Centre, GoalHintTextSize);
   }
 }

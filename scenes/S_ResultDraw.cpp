@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "scenes/EnterHints.h"
 #include "scenes/S_Result.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr int TopRowY = 176, BottomRowY = 364;
 // On the yellow plate of the backdrop, between the title and the count.
 constexpr int PromptCentreX = 446, PromptTop = 25;
 constexpr int PromptTextSize = 32;
+// Hanging from the plate's lower edge, above the card frames.
+constexpr int HintTop = 56, HintTextSize = 18;
 
 // In black at its own size, centred on the plate; the scene's text size is kept.
 void DrawPrompt(const std::string& text) {
@@ -34,6 +37,7 @@ void S_Result::Draw() {
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, backPicture, Transparent, Unmirrored);
   DrawFormattedText(750, 10, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
   DrawPrompt(EnterPrompt());
+  DrawEnterHint(PromptCentreX, HintTop, HintAnchor::Centre, HintTextSize);
   const unsigned shown = CardsShown();
   for (int slot = 0; slot < static_cast<int>(results.size()); ++slot) {
     if ((shown & 1u << slot) != 0) DrawCard(slot);

@@ -1,6 +1,8 @@
 #include "scenes/S_Start.h"
 
 #include "platform/Platform.h"
+#include "scenes/EnterHints.h"
+#include "scenes/HowToPlay.h"
 #include "scenes/Keys.h"
 #include "scenes/SceneFiles.h"
 #include "scenes/SoundEffects.h"
@@ -8,6 +10,8 @@
 namespace {
 
 constexpr int PromptTextSize = 48;  // set every frame and never set back: all later text is 48 too
+// Left of the prompt, on the dark sea floor.
+constexpr int HintRight = 548, HintTop = 488, HintTextSize = 24;
 
 }  // namespace
 
@@ -33,4 +37,6 @@ void S_Start::Draw() {
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, titlePicture, Transparent, Unmirrored);
   SetTextSize(PromptTextSize);
   DrawFormattedText(560, 480, MakeColour(255, 255, 255), "PUSH ENTER KEY");
+  DrawEnterHint(HintRight, HintTop, HintAnchor::Right, HintTextSize);
+  how_to_play::DrawBeforeFirstDive();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/input/ScanCodes.h"
 
@@ -79,6 +80,7 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int code = SdlToDirectInput[event.key.keysym.scancode];
+      if (event.type == SDL_KEYDOWN) lastDevice = InputDevice::Keyboard;
       if (code != 0) RecordPress(keys[code], pressedThisFrame[code], event.type == SDL_KEYDOWN);
       break;
     }
@@ -89,11 +91,14 @@ void Input::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
+      // SDL copies a touch screen's touches as mouse clicks: only a mouse's own count as one.
+      if (event.button.which != SDL_TOUCH_MOUSEID) lastDevice = InputDevice::Mouse;
       mousePressedThisFrame |= MouseBit(event.button.button) & ~mouseButtons;
       mouseButtons |= MouseBit(event.button.button);
       break;
     case SDL_MOUSEBUTTONUP: mouseButtons &= ~MouseBit(event.button.button); break;
     case SDL_MOUSEWHEEL: {
+      if (event.wheel.which != SDL_TOUCH_MOUSEID) lastDevice = InputDevice::Mouse;
       const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
                                                                            : event.wheel.preciseY;
       wheelPending += static_cast<int>(std::lround(notches * WheelNotch));
@@ -104,6 +109,7 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (Pad* pad = FindPad(event.cbutton.which); pad != nullptr && event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
+        if (event.cbutton.state == SDL_PRESSED) lastDevice = InputDevice::Pad;
         RecordPress(pad->buttons[event.cbutton.button], pad->pressedThisFrame[event.cbutton.button],
                event.cbutton.state == SDL_PRESSED);
       }
@@ -111,9 +117,14 @@ void Input::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERAXISMOTION:
       if (Pad* pad = FindPad(event.caxis.which); pad != nullptr && event.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
         pad->axes[event.caxis.axis] = event.caxis.value;
+        // Any stick or trigger, as far out as the left stick must be to steer.
+        if (std::abs(static_cast<int>(event.caxis.value)) > StickDeadZone) lastDevice = InputDevice::Pad;
       }
       break;
-    default: touch.HandleEvent(event); break;
+    default:
+      if (IsTouchPress(event)) lastDevice = InputDevice::Touch;
+      touch.HandleEvent(event);
+      break;
   }
 }
 

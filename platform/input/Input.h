@@ -38,6 +38,7 @@ class Input {
   int TakeWheelSteps(bool reset);
   int PadButtons(int pad) const;
   int CountPads() const { return static_cast<int>(pads.size()); }
+  InputDevice LastDevice() const { return lastDevice; }
   std::vector<int> KeysHeldByTouch() const { return touch.HeldKeys(); }
 
  private:
@@ -69,6 +70,7 @@ class Input {
   platform_control::WindowPoint pointerWarp;  // where the latest SetMousePosition sent the pointer
   std::vector<Pad> pads;
   Touch touch;
+  InputDevice lastDevice = InputDevice::Keyboard;
 };
 
 }  // namespace platform_internal

@@ -41,6 +41,11 @@ SDL_Event TouchEvent(TouchControl control, bool held, int x, int y) {
   return event;
 }
 
+bool IsTouchPress(const SDL_Event& event) {
+  const Uint32 type = TouchEventType();
+  return type != static_cast<Uint32>(-1) && event.type == type && event.user.code % 2 == 1;
+}
+
 void Touch::HandleEvent(const SDL_Event& event) {
   const Uint32 type = TouchEventType();
   if (type == static_cast<Uint32>(-1) || event.type != type) return;

@@ -22,6 +22,7 @@ inline void RecordPress(bool& held, bool& pressedThisFrame, bool down) {
 // The SDL event a touch control's change comes as, from the page and from sent input alike.
 Uint32 TouchEventType();
 SDL_Event TouchEvent(platform_control::TouchControl control, bool held, int x, int y);
+bool IsTouchPress(const SDL_Event& event);  // a touch control's event that holds it
 
 class Touch {
  public:

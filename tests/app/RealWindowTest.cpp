@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "scenes/HowToPlay.h"
 #include "support/RealWindow.h"
 #include "support/TestFiles.h"
 
@@ -73,7 +74,11 @@ TEST(RealWindow, ShowsTheTitleAndExitsWithZeroWhenClosed) {
   ASSERT_EQ(picture.height, 540);
   EXPECT_EQ(picture.At(100, 100), 0x0000C8u) << "the title picture";
   EXPECT_GT(Count(picture, 560, 480, 960, 540, 0xFFFFFF), 200) << "PUSH ENTER KEY";
-  EXPECT_EQ(Count(picture, 0, 0, 960, 470, 0xFFFFFF), 0) << "no other text";
+  const how_to_play::Area panel = how_to_play::Panel;
+  EXPECT_EQ(Count(picture, 0, 0, 960, 470, 0xFFFFFF) -
+                Count(picture, panel.left, panel.top, panel.right, panel.bottom, 0xFFFFFF),
+            0)
+      << "no other text than the first title's how-to-play";
 
   game.CloseWindow();
   const auto exitCode = game.WaitForExit(20s);
@@ -362,8 +367,15 @@ bool InBlockMiddle(double frameCoordinate) {
   return within > 5 && within < 55;
 }
 
-// Window pixels that are neither the title's blocks where the frame lies (away from the prompt
-// and from block edges) nor black on the bars; -1 for a window of another size.
+// Window pixels that are neither the title's blocks where the frame lies (away from the prompt,
+// the first title's how-to-play and block edges) nor black on the bars; -1 for a window of another size.
+// The panel and what smooth scaling blends with it: two window pixels, four frame pixels in a
+// window half the frame's size.
+constexpr int PanelBlend = 4;
+constexpr how_to_play::Area NearPanel{
+    how_to_play::Panel.left - PanelBlend, how_to_play::Panel.top - PanelBlend,
+    how_to_play::Panel.right + PanelBlend, how_to_play::Panel.bottom + PanelBlend};
+
 int WrongTitlePixels(const WindowPicture& p, int width, int height) {
   if (p.width != width || p.height != height) return -1;
   const Placement at = PlaceIn(width, height);
@@ -375,7 +387,8 @@ int WrongTitlePixels(const WindowPicture& p, int width, int height) {
       const bool onBar = frameX < -1 || frameX > 961 || frameY < -1 || frameY > 541;
       if (onBar) {
         wrong += p.At(x, y) != 0;
-      } else if (frameY < 460 && InBlockMiddle(frameX) && InBlockMiddle(frameY)) {
+      } else if (frameY < 460 && !NearPanel.Holds(frameX, frameY) && InBlockMiddle(frameX) &&
+                 InBlockMiddle(frameY)) {
         wrong += p.At(x, y) != BlockRgb(static_cast<int>(frameX), static_cast<int>(frameY));
       }
     }

@@ -86,6 +86,23 @@ TEST(TextContrast, ThePauseSignAndTheEndingWithoutStonesStandOut) {
   }
 }
 
+// Whole runs by touch, one of them out of air: the hints beside the prompts show on their
+// plates; the first title's how-to-play shows in the keyboard's runs as in these.
+TEST(TextContrast, TheHintsBesideThePromptsAndTheHowToPlayStandOut) {
+  const Measured measured = MeasureContrast(
+      "--every 40 --min 4.5 '" GACHADIVE_TESTS "/../tools/contrast/touch-run.txt' '" GACHADIVE_TESTS
+      "/../tools/contrast/touch-surface.txt'");
+  EXPECT_EQ(measured.exitCode, 0) << measured.table;
+  for (const char* text :
+       {"title hint \"A or Start\" / \"tap\"", "goal hint \"A or Start\" / \"tap\"",
+        "gacha hint \"A or Start\" / \"tap\"", "ending hint \"A or Start\" / \"tap\"",
+        "out of air hint \"A or Start\" / \"tap\"", "title \"HOW TO PLAY\" lines"}) {
+    const Row row = RowOf(measured.table, text);
+    EXPECT_GT(row.shots, 0) << text << " was never measured\n" << measured.table;
+    EXPECT_GE(row.worst, 4.5) << text << "\n" << measured.table;
+  }
+}
+
 TEST(TextContrast, TheStoneCountOverPaleShallowsIsCaught) {
   TestFolder folder;
   folder.WritePng("Graph/back.png", 9600, 540, Filled(9600, 540, {0x46, 0xd6, 0xec, 255}));
