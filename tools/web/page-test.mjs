@@ -733,8 +733,9 @@ async function embedded(browser, host) {
             return { x: x + width / 2, y: y + height / 2 };
           });
           await page.mouse.click(gameBox.x + button.x, gameBox.y + button.y);
-          await untilTrue(() => inGame(() => document.fullscreenElement !== null), 'the game in full screen');
-          await untilTrue(() => inGame(() => innerWidth === 1200), 'the game\'s frame covers the window');
+          const entered = await untilTrue(() => inGame(() => document.fullscreenElement !== null && innerWidth === 1200),
+                                          'the game in full screen, its frame covering the window').catch(() => false);
+          check(entered, `${name}: the full-screen button takes the game to full screen`);
           await untilTrue(() => inGame(() => document.getElementById('full').getAttribute('aria-label') !== 'Full screen'), 'the button\'s new name')
             .catch(() => false);
           const way = await inGame(() => {
