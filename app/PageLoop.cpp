@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "app/FrameLoop.h"
+#include "app/PauseAndMute.h"
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
 #include "scene/SceneMgr.h"
@@ -11,14 +12,19 @@
 namespace {
 
 SceneMgr* scenes = nullptr;
+int framesRun = 0;
 
 // The page's animation frames call back at the display's rate; the platform's frame pacing says
-// which of them run a game frame, sixty a second as on the desktop.
-void RunFrameWhenDue() {
-  if (!platform_control::FrameDue()) return;
-  if (!RunFrame(*scenes)) {
-    emscripten_cancel_main_loop();
-    EndPlatform();
+// how many game frames are due, sixty a second as on the desktop: two at 30 Hz, now and then two
+// at 50 Hz, one at 60 Hz, none on every other frame at 120 Hz. The canvas shows what the last drew.
+void RunDueFrames() {
+  while (platform_control::FrameDue()) {
+    if (!RunFrame(*scenes)) {
+      emscripten_cancel_main_loop();
+      EndPlatform();
+      return;
+    }
+    ++framesRun;
   }
 }
 
@@ -35,11 +41,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void GachaDiveTouch(int control, int held, int x
 // Whether the player has muted the game, which the page remembers for the next visit.
 extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveMuted() { return platform_control::SoundsMuted() ? 1 : 0; }
 
+// Whether the arrows steer now (the dive, unpaused), where the page shows its stick.
+extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveSteers() {
+  return scenes && !pause_and_mute::Paused() && scenes->CurrentScene().PlayerSteers() ? 1 : 0;
+}
+
+// The game frames run so far, which the page's tests count against the display's frames.
+extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveFramesRun() { return framesRun; }
+
 void RunFramesInPage() {
   // A frame must never wait inside the page: PresentFrame leaves the pacing to FrameDue.
   platform_control::SetFramePacing(false);
   static SceneMgr sceneMgr(GameScenes());
   sceneMgr.Initialize();
   scenes = &sceneMgr;
-  emscripten_set_main_loop(RunFrameWhenDue, 0, false);
+  emscripten_set_main_loop(RunDueFrames, 0, false);
 }

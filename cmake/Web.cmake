@@ -77,6 +77,7 @@ endforeach()
 # (cmake/WebPageFiles.cmake): the page checks the sizes of its downloads, the worker keeps the
 # files under the build's name.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/service-worker.js
+          ${CMAKE_BINARY_DIR}/page-files.txt
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tools/web -DBUILD_DIR=${CMAKE_BINARY_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/WebPageFiles.cmake
   DEPENDS gachadive ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}/gachadive-data.js

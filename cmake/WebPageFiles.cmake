@@ -1,7 +1,8 @@
 # Run as a script (cmake -P) once the web game is linked and its data packed: writes the page
 # (index.html) and its service worker into BUILD_DIR from their sources in SOURCE_DIR, with the
 # sizes the page checks its downloads against and the build's name, a hash of every file the
-# worker keeps, so that each build's worker keeps a copy of its own.
+# worker keeps, so that each build's worker keeps a copy of its own; and page-files.txt, the
+# page's files alone, one a line, which tools/publish-web copies.
 set(kept_files gachadive.js gachadive.wasm gachadive-data.js gachadive.data gachadive.png
     icon-192.png icon-512.png gachadive.webmanifest)
 file(SIZE ${BUILD_DIR}/gachadive.wasm PAGE_WASM_SIZE)
@@ -21,5 +22,7 @@ foreach(file ${kept_files})
   string(APPEND PAGE_KEPT_FILES ", '${file}'")
 endforeach()
 configure_file(${SOURCE_DIR}/service-worker.js ${BUILD_DIR}/service-worker.js @ONLY)
+list(JOIN kept_files "\n" page_files)
+file(WRITE ${BUILD_DIR}/page-files.txt "index.html\nservice-worker.js\n${page_files}\n")
 # Written, changed or not: the build sees them as up to date.
 file(TOUCH_NOCREATE ${BUILD_DIR}/index.html ${BUILD_DIR}/service-worker.js)

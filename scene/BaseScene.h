@@ -31,6 +31,9 @@ class BaseScene : public Task {
   // to leave clear; nothing in a scene without one.
   virtual std::optional<int> PlayerWindowX() const { return std::nullopt; }
 
+  // Whether the arrows steer the player now: the page shows its touch stick only then.
+  virtual bool PlayerSteers() const { return false; }
+
   int basePicture = 0;
   ISceneChanger* changer;
 

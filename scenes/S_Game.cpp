@@ -164,6 +164,8 @@ void S_Game::Update() {
   }
 }
 
+bool S_Game::PlayerSteers() const { return !cleared && diver.oxygen > 0; }
+
 void S_Game::HoldOxygenAtGoal() {
   if (cleared) diver.oxygen = OxygenHeldAtGoal;
 }

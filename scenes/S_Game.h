@@ -57,6 +57,7 @@ class S_Game : public BaseScene {
   void Update() override;
   void Draw() override;
   std::optional<int> PlayerWindowX() const override;  // the diver's centre
+  bool PlayerSteers() const override;                 // with air left, short of the goal
 
   // True when the circles overlap; circles exactly r1 + r2 apart do not touch.
   static bool CircleHit(int x1, int y1, int x2, int y2, int r1, int r2);

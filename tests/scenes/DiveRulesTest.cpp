@@ -279,6 +279,26 @@ TEST_F(DiveRules, GoalWaitsForEnterThenGoesToTheGachaOnlyWithStones) {
   }
 }
 
+// The page shows its touch stick only while this holds: with air left, short of the goal.
+TEST_F(DiveRules, ThePlayerSteersOnlyWithAirLeftShortOfTheGoal) {
+  EXPECT_TRUE(dive.PlayerSteers()) << "as the dive starts";
+  ClearStage();
+  dive.diver.x = 9540;
+  Hold({KeyRight});
+  Step();
+  EXPECT_TRUE(dive.PlayerSteers()) << "at x 9550, short of the goal";
+  Step();
+  EXPECT_FALSE(dive.PlayerSteers()) << "past the goal";
+  Restart();
+  ClearStage();
+  dive.diver.oxygen = 2;
+  Hold({});
+  Step();
+  EXPECT_TRUE(dive.PlayerSteers()) << "the last breath";
+  Step();
+  EXPECT_FALSE(dive.PlayerSteers()) << "out of air";
+}
+
 TEST_F(DiveRules, MusicPlaysAtTheGoalAndStopsWithTheEnterThatLeaves) {
   TestFolder folder;
   folder.WriteWav("music/underwater.wav", 0.5);

@@ -1,8 +1,10 @@
 // The page test's file host: serves a built page's folder on 127.0.0.1 as a static file host does
 // (content types, validators that let a browser check a kept file in a short answer), and under
 // /fault/NAME/ the same folder with one of its files answered wrongly, the first time only, as
-// faults[NAME] says. It counts the body bytes it sends. Written for the test because the faults
-// (a connection dropped or stalled half-way) need control of the socket that no ready server gives.
+// faults[NAME] says; and pages of its own at the addresses pages names (the test's portals, which
+// hold the game in a frame). It counts the body bytes it sends. Written for the test because the
+// faults (a connection dropped or stalled half-way) need control of the socket that no ready
+// server gives.
 import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -14,16 +16,22 @@ const ContentTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// serve(folder, { port, faults, rewrite }): port 0 takes a free one; faults maps a name to
+// serve(folder, { port, faults, rewrite, pages }): port 0 takes a free one; faults maps a name to
 // { file, answer(response, body) }; rewrite(file, body) may give other bytes for a file (another
-// build). Resolves to { address, port, bytesSent(), close() }.
-export async function serve(folder, { port = 0, faults = {}, rewrite = (file, body) => body } = {}) {
+// build); pages maps an address's path to the HTML served there. Resolves to { address,
+// otherSiteAddress (the same host as another site: localhost for 127.0.0.1), port, bytesSent(),
+// close() }.
+export async function serve(folder, { port = 0, faults = {}, rewrite = (file, body) => body, pages = {} } = {}) {
   const pending = new Set(Object.keys(faults));  // faults not yet answered
   const sockets = new Set();
   let bytesSent = 0;
 
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (path in pages) {
+      response.writeHead(200, { 'Content-Type': ContentTypes['.html'] }).end(pages[path]);
+      return;
+    }
     let fault;
     const faulty = /^\/fault\/([^/]+)(\/.*)$/.exec(path);
     if (faulty && faulty[1] in faults) [fault, path] = [faults[faulty[1]], faulty[2]];
@@ -61,6 +69,7 @@ export async function serve(folder, { port = 0, faults = {}, rewrite = (file, bo
   const { port: bound } = server.address();
   return {
     address: `http://127.0.0.1:${bound}/`,
+    otherSiteAddress: `http://localhost:${bound}/`,
     port: bound,
     bytesSent: () => bytesSent,
     // Every connection ends, a stalled answer's too: the host is gone, as when a network goes.

@@ -66,10 +66,21 @@ const DownloadFaults = {
   },
 };
 
-const BrowserArguments = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+const BrowserArguments = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-smooth-scrolling',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 const BrowserOptions = (profile) => ({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: profile,
                                        defaultViewport: { width: 960, height: 540 } });
+
+// A game portal's page, taller than its window, holding the game in a frame of 960 x 540 below a
+// button of its own; with allowfullscreen or without. The game is always at 127.0.0.1: the
+// portal opened there is the same site, opened at localhost another.
+const portal = (allow) => `<!DOCTYPE html><html><head><meta charset="utf-8"><title>A game portal</title><link rel="icon" href="data:,">
+<style>body { margin: 0; font-family: sans-serif; } #top { height: 100px; } #below { height: 3000px; }
+iframe { display: block; width: 960px; height: 540px; border: 0; }</style></head>
+<body><div id="top"><button id="elsewhere">Another game</button></div>
+<iframe id="game" ${allow}></iframe><div id="below">Comments</div>
+<script>document.getElementById('game').src = 'http://127.0.0.1:' + location.port + '/';</script></body></html>`;
+const Portals = { '/portal.html': portal(''), '/portal-fullscreen.html': portal('allowfullscreen') };
 
 const failures = [];
 function check(passed, what, seen) {
@@ -82,9 +93,9 @@ function check(passed, what, seen) {
 async function differenceFrom(page, pngFile) {
   return differenceFromPicture(page, `data:image/png;base64,${readFileSync(join(goldenFolder, pngFile)).toString('base64')}`);
 }
-const canvasNow = (page) => evaluate(page, () => document.getElementById('canvas').toDataURL());
+const canvasNow = (page) => read(page, () => document.getElementById('canvas').toDataURL());
 async function differenceFromPicture(page, png) {
-  return evaluate(page, async (source) => {
+  return read(page, async (source) => {
     const golden = new Image();
     golden.src = source;
     await golden.decode();
@@ -106,42 +117,54 @@ async function differenceFromPicture(page, png) {
   }, png);
 }
 
-// Puppeteer runs its own evaluations as a player's gesture, which lets a page's sound start. A
-// page that must see no gesture but the test's input is read quietly: through a protocol session
-// of its own (in quietSessions), without one.
-const quietSessions = new WeakMap();
-const readQuietly = async (page) => quietSessions.set(page, await page.createCDPSession());
-async function evaluate(page, test, ...values) {
-  if (!quietSessions.has(page)) return page.evaluate(test, ...values);
-  const { result, exceptionDetails } = await quietSessions.get(page).send('Runtime.evaluate', {
+// The test plays only as a player does: every input goes through the protocol's Input.dispatch*
+// events (puppeteer's mouse, keyboard and touchscreen), and every read through an evaluation that
+// is no gesture of the player's. Puppeteer's own evaluations (evaluate, $eval, waitForFunction,
+// the look-ups behind click) count as one, which would let the sound start, or a frame take the
+// keyboard, where a player's would not: read(page, test, ...values) runs test in the page
+// through a protocol session of its own instead, with userGesture false.
+const readers = new WeakMap();
+async function read(page, test, ...values) {
+  if (!readers.has(page)) readers.set(page, page.createCDPSession());
+  const { result, exceptionDetails } = await (await readers.get(page)).send('Runtime.evaluate', {
     expression: `(${test})(...${JSON.stringify(values)})`, awaitPromise: true, returnByValue: true, userGesture: false });
   if (exceptionDetails) throw new Error(exceptionDetails.exception ? exceptionDetails.exception.description : exceptionDetails.text);
   return result.value;
 }
-// Until test(...values) is true, looked at every 50 ms.
+// Until test(...values) is true, read every 50 ms; a page on its way (no Module yet, a navigation)
+// is not there yet.
 async function waitFor(page, test, ...values) {
   return waitUpTo(page, WaitLimitMs, test, ...values);
 }
 async function waitUpTo(page, limitMs, test, ...values) {
-  if (!quietSessions.has(page)) return page.waitForFunction(test, { timeout: limitMs, polling: 50 }, ...values);
-  return evaluate(page, (source, limit, given) => new Promise((met, late) => {
-    const until = Date.now() + limit;
-    const look = () => {
-      if ((0, eval)(`(${source})`)(...given)) met(true);
-      else if (Date.now() > until) late(new Error(`not met in ${limit} ms: ${source}`));
-      else setTimeout(look, 50);
-    };
-    look();
-  }), test.toString(), limitMs, values);
+  const until = Date.now() + limitMs;
+  for (;;) {
+    let seen;
+    try {
+      if (await read(page, test, ...values)) return true;
+    } catch (error) {
+      seen = error.message;
+    }
+    if (Date.now() > until) throw new Error(`not met in ${limitMs} ms: ${test}${seen ? ` (${seen})` : ''}`);
+    await new Promise((later) => setTimeout(later, 50));
+  }
 }
-const frames = (page) => evaluate(page, () => Module.animationFrames);
+// A trusted click at the centre of what selector finds (as puppeteer's click, without its reads).
+async function clickOn(page, selector) {
+  const box = await read(page, (chosen) => {
+    const { x, y, width, height } = document.querySelector(chosen).getBoundingClientRect();
+    return { x, y, width, height };
+  }, selector);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+const frames = (page) => read(page, () => Module.animationFrames);
 const audioState = (page) =>
-  evaluate(page, () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  read(page, () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
 async function waitForFramesPast(page, count, limitMs = WaitLimitMs) {
   await waitUpTo(page, limitMs, (n) => Module.animationFrames > n, count);
 }
 async function canvasPlacement(page) {
-  return page.evaluate(() => {
+  return read(page, () => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
     return { x: box.x, y: box.y, width: box.width, height: box.height,
@@ -173,16 +196,15 @@ async function pageWithPad(browser, address) {
       pad.timestamp += 1;
     };
   });
-  await readQuietly(page);
   return page;
 }
 
 // Start on the pad, held for 10 frames; then whether the dive has started.
 async function pressStartIntoTheDive(page) {
   const startedAt = await frames(page);
-  await evaluate(page, () => window.setPadButton(9, true));
+  await read(page, () => window.setPadButton(9, true));
   await waitForFramesPast(page, startedAt + 10);
-  await evaluate(page, () => window.setPadButton(9, false));
+  await read(page, () => window.setPadButton(9, false));
   await waitForFramesPast(page, startedAt + 40);
   const fromTitle = await differenceFrom(page, 'title.png');
   const fromDive = await differenceFrom(page, 'dive-start.png');
@@ -192,7 +214,7 @@ async function pressStartIntoTheDive(page) {
 }
 
 // What the page shows about the sound: the prompt over the picture, the note in the corner.
-const soundSigns = (page) => evaluate(page, () => ({
+const soundSigns = (page) => read(page, () => ({
   prompt: !document.getElementById('start').hidden,
   note: document.getElementById('sound-off').hidden ? null : document.getElementById('sound-off').textContent,
   audio: Module.SDL2.audioContext.state,
@@ -208,7 +230,7 @@ async function padAndMouse(browser, address) {
   await page.setViewport({ width: 1440, height: 810 });
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   await waitForFramesPast(page, 30);
-  check(!await evaluate(page, () => document.getElementById('canvas').classList.contains('sharp')),
+  check(!await read(page, () => document.getElementById('canvas').classList.contains('sharp')),
         'at 1.5 times the game\'s size the picture is scaled smoothly');
 
   const startedAt = await pressStartIntoTheDive(page);
@@ -279,7 +301,7 @@ async function downloadFaults(browser, address) {
       const page = await context.newPage();
       await page.goto(`${address}fault/${name}/`, { waitUntil: 'domcontentloaded' });
       await waitFor(page, () => !document.getElementById('failure').hidden);
-      const shown = await page.evaluate(() => ({
+      const shown = await read(page, () => ({
         message: document.getElementById('what-failed').textContent,
         bar: !document.getElementById('progress').hidden,
         button: document.getElementById('retry').textContent,
@@ -287,7 +309,7 @@ async function downloadFaults(browser, address) {
       await page.screenshot({ path: join(shotsFolder, `fault-${name}.png`) });
       check(fault.says.test(shown.message) && !shown.bar && shown.button === 'Try again',
             `${fault.what}: the page says so, with "Try again" in place of the bar`, shown.message);
-      await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }), page.click('#retry')]);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }), clickOn(page, '#retry')]);
       await waitForFramesPast(page, 30);
       check(await differenceFrom(page, 'title.png') < 12, `${fault.what}: "Try again" loads the game`);
     } finally {
@@ -305,7 +327,7 @@ async function phone(browser, address) {
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   await waitForFramesPast(page, 30);
-  const layout = () => page.evaluate(() => {
+  const layout = () => read(page, () => {
     const box = (id) => {
       const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
       return { x, y, width, height };
@@ -327,15 +349,14 @@ async function phone(browser, address) {
         prompt.x >= picture.x && prompt.x + prompt.width <= picture.x + picture.width,
         'the prompt stands on one line, centred on the picture', JSON.stringify({ prompt, picture, lines: upright.promptLines }));
   const controls = await touchLayout(page);
-  const hintText = await page.evaluate(() => {
+  const hintText = await read(page, () => {
     const text = document.createRange();
     text.selectNodeContents(document.getElementById('turn'));
     const { x, y, width, height } = text.getBoundingClientRect();
     return { x, y, width, height };
   });
-  check(controls.shown && [controls.stick, controls.pause, controls.mute].every((box) => !overlap(box, picture) && inside(box, controls)) &&
-        !overlap(controls.stick, hintText) && controls.stick.y >= hintText.y + hintText.height,
-        'upright, the touch controls lie around the picture, the stick below the hint to turn', JSON.stringify({ controls, hintText }));
+  check(controls.shown && !controls.stickShown && [controls.pause, controls.mute].every((box) => !overlap(box, picture) && inside(box, controls)),
+        'upright, on the title, the touch buttons lie around the picture and no stick shows', JSON.stringify({ controls, hintText }));
 
   const session = await page.createCDPSession();
   const touch = (type, points) => session.send('Input.dispatchTouchEvent',
@@ -349,10 +370,20 @@ async function phone(browser, address) {
   for (let step = 1; step <= 10; ++step) await touch('touchMove', [[195, 800 - 40 * step]]);
   await touch('touchEnd', []);
   await waitForFramesPast(page, await frames(page) + 10);
-  const view = await page.evaluate(() => ({ scale: visualViewport.scale, left: visualViewport.pageLeft,
+  const view = await read(page, () => ({ scale: visualViewport.scale, left: visualViewport.pageLeft,
                                             top: visualViewport.pageTop }));
   check(view.scale === 1 && view.left === 0 && view.top === 0,
         'two fingers spread on a black bar, and one swiped, neither zoom nor scroll the page', JSON.stringify(view));
+
+  // Into the dive (the fingers above may have started it): upright, the stick lies below the hint.
+  const fingers = await touchScreen(page);
+  for (let tap = 0; tap < 3 && !await read(page, () => Module._GachaDiveSteers() === 1); ++tap) {
+    await fingers.tap(1, ...centreOf(picture));
+    await waitForFramesPast(page, await frames(page) + 40);
+  }
+  const inTheDive = await controlsClearOfTheDive(page, 'phone-portrait');
+  check(!overlap(inTheDive.stick, hintText) && inTheDive.stick.y >= hintText.y + hintText.height,
+        'upright, in the dive, the stick lies below the hint to turn', JSON.stringify({ stick: inTheDive.stick, hintText }));
 
   await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
   await waitFor(page, () => innerWidth === 844);
@@ -362,6 +393,7 @@ async function phone(browser, address) {
   check(!sideways.turnShown && Math.abs(sideways.picture.height - 390) <= 1 &&
         Math.abs(sideways.picture.x * 2 + sideways.picture.width - 844) <= 1,
         'sideways the hint is gone and the picture fills the screen\'s height, centred', JSON.stringify(sideways));
+  await controlsClearOfTheDive(page, 'phone-landscape');
   check(consoleErrors.length === 0, 'nothing went wrong in the phone page\'s console', consoleErrors.join(' | '));
   await page.close();
 }
@@ -381,21 +413,62 @@ async function touchScreen(page) {
   };
 }
 
-// Where the touch controls and the picture lie, in CSS px.
-const touchLayout = (page) => page.evaluate(() => {
+// Where the touch controls, the picture and the page's notes lie, in CSS px.
+const touchLayout = (page) => read(page, () => {
   const box = (id) => {
     const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
     return { x, y, width, height };
   };
+  const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none' && !document.getElementById('touch').hidden;
   return { shown: !document.getElementById('touch').hidden, picture: box('canvas'), stick: box('stick'),
-           pause: box('pause-button'), mute: box('mute-button'), width: innerWidth, height: innerHeight };
+           stickShown: shown('stick'), pause: box('pause-button'), mute: box('mute-button'),
+           notes: ['start', 'sound-off'].filter((id) => !document.getElementById(id).hidden).map(box),
+           width: innerWidth, height: innerHeight };
 });
+// The dive's signs on the 960 x 540 frame, as tests/golden/dive-muted.png shows them: the air
+// gauge with its O2 badge, the stone count (room for three digits), the mute sign ("SOUND ON" the
+// wider).
+const DiveSigns = { gauge: { x: 10, y: 58, width: 70, height: 422 }, count: { x: 700, y: 34, width: 180, height: 42 },
+                    muteSign: { x: 12, y: 488, width: 140, height: 40 } };
+// In the dive, just after the mute button showed its sign: the stick shows at rest, at a size a
+// thumb finds, and neither it nor the buttons cover the dive's signs, the page's notes, or each
+// other; where the bars beside or below the picture have room for it, the stick lies there,
+// off the picture. Leaves a screenshot NAME-dive.png. Returns the layout.
+async function controlsClearOfTheDive(page, name) {
+  await waitFor(page, () => Module._GachaDiveSteers() === 1);
+  const fingers = await touchScreen(page);
+  const before = await touchLayout(page);
+  await fingers.tap(1, ...centreOf(before.mute));
+  await waitFor(page, () => Module._GachaDiveMuted() === 1);
+  await waitForFramesPast(page, await frames(page) + 2);
+  const layout = await touchLayout(page);
+  await page.screenshot({ path: join(shotsFolder, `${name}-dive.png`) });
+  await fingers.tap(1, ...centreOf(layout.mute));
+  await waitFor(page, () => Module._GachaDiveMuted() === 0);
+  const { picture, stick, pause, mute } = layout;
+  const scale = picture.width / 960;
+  const onScreen = (sign) => ({ x: picture.x + sign.x * scale, y: picture.y + sign.y * scale,
+                                width: sign.width * scale, height: sign.height * scale });
+  const covered = [];
+  for (const [control, box] of Object.entries({ stick, pause, mute })) {
+    for (const [sign, where] of Object.entries(DiveSigns)) if (overlap(box, onScreen(where))) covered.push(`${control} covers the ${sign}`);
+    layout.notes.forEach((note, index) => { if (overlap(box, note)) covered.push(`${control} covers note ${index}`); });
+  }
+  if (overlap(stick, pause) || overlap(stick, mute) || overlap(pause, mute)) covered.push('the controls cover each other');
+  const barRoom = Math.max(picture.x, layout.height - picture.y - picture.height) - 16;
+  const offPicture = barRoom < 80 || !overlap(stick, picture);
+  check(layout.stickShown && stick.width >= 80 && inside(stick, layout) && covered.length === 0 && offPicture,
+        `${name}: in the dive the stick shows, and no control covers the gauge, the count, the mute sign, a note or another control` +
+        `${barRoom >= 80 ? ', the stick off the picture' : ''}`,
+        covered.length > 0 ? covered.join(', ') : JSON.stringify({ stick, picture }));
+  return layout;
+}
 // Whether test(...values) comes true before the page's wait limit.
 const becomes = (page, test, ...values) => waitFor(page, test, ...values).then(() => true, () => false);
 const centreOf = (box) => [box.x + box.width / 2, box.y + box.height / 2];
 const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 const inside = (box, layout) => box.x >= 0 && box.y >= 0 && box.x + box.width <= layout.width && box.y + box.height <= layout.height;
-const gameMuted = (page) => evaluate(page, () => ({ game: Module._GachaDiveMuted(),
+const gameMuted = (page) => read(page, () => ({ game: Module._GachaDiveMuted(),
   stored: localStorage.getItem('gachadive-muted'), button: document.getElementById('mute-button').getAttribute('aria-pressed') }));
 
 // A touch-only player's whole cycle: the controls shown at a comfortable size without covering
@@ -412,20 +485,28 @@ async function touchPlay(browser, address, name, viewport) {
   await waitForFramesPast(page, 30);
   const fingers = await touchScreen(page);
   const layout = await touchLayout(page);
-  await page.screenshot({ path: join(shotsFolder, `${name}-touch.png`) });
-  const { stick, pause, mute, picture } = layout;
+  await page.screenshot({ path: join(shotsFolder, `${name}-title.png`) });
+  const { pause, mute, picture } = layout;
   const comfortable = (box) => box.width >= 44 && box.height >= 44 && inside(box, layout);
-  const prompt = await page.$eval('#start', (shown) => shown.textContent);
-  check(layout.shown && prompt === 'tap or press any key' && comfortable(pause) && comfortable(mute) && inside(stick, layout) && stick.width >= 100 &&
-        !overlap(stick, pause) && !overlap(stick, mute) && !overlap(pause, mute) && !overlap(pause, picture) && !overlap(mute, picture),
-        `${name}: the touch controls show, the buttons at least 44 px beside the picture, none covering another; the prompt asks for a tap`,
+  const prompt = await read(page, () => document.getElementById('start').textContent);
+  check(layout.shown && prompt === 'tap or press any key' && comfortable(pause) && comfortable(mute) &&
+        !overlap(pause, mute) && !overlap(pause, picture) && !overlap(mute, picture),
+        `${name}: the touch controls show, the buttons at least 44 px beside the picture, not covering each other; the prompt asks for a tap`,
         JSON.stringify({ layout, prompt }));
+  check(!layout.stickShown, `${name}: on the title, where nothing steers, no stick shows`, JSON.stringify(layout.stick));
 
+  // The sound by touch alone: no gesture but the test's finger has reached the page, and the
+  // first tap (the one the game does not see) starts the sound.
+  const beforeTap = await read(page, () => ({ activated: navigator.userActivation.hasBeenActive, audio: Module.SDL2.audioContext.state }));
   const centre = centreOf(picture);
   await fingers.tap(1, ...centre);
-  await waitFor(page, () => Module.SDL2.audioContext.state === 'running');
+  const heard = await becomes(page, () => Module.SDL2.audioContext.state === 'running');
   await waitForFramesPast(page, await frames(page) + 10);
-  check(await differenceFrom(page, 'title.png') < 12, `${name}: the first tap starts the sound and leaves the title on screen`);
+  const afterTap = await soundSigns(page);
+  check(!beforeTap.activated && beforeTap.audio === 'suspended' && heard && afterTap.note === null && !afterTap.prompt,
+        `${name}: a touch-only player hears the game: the first tap starts the sound, and no note stays`,
+        JSON.stringify({ beforeTap, afterTap }));
+  check(await differenceFrom(page, 'title.png') < 12, `${name}: the first tap leaves the title on screen`);
   const tappedAt = await frames(page);
   await fingers.tap(1, ...centre);
   await waitForFramesPast(page, tappedAt + 40);
@@ -433,6 +514,7 @@ async function touchPlay(browser, address, name, viewport) {
   const fromDive = await differenceFrom(page, 'dive-start.png');
   check(fromDive < 20 && fromTitle > 2 * fromDive, `${name}: a quick tap starts the dive`,
         `mean difference from the recorded dive ${fromDive.toFixed(1)}, from the title ${fromTitle.toFixed(1)}`);
+  const { stick } = await controlsClearOfTheDive(page, name);
 
   await fingers.tap(1, ...centreOf(pause));
   await waitForFramesPast(page, await frames(page) + 5);
@@ -460,7 +542,7 @@ async function touchPlay(browser, address, name, viewport) {
   };
   await stroke(40, 40);
   await page.screenshot({ path: join(shotsFolder, `${name}-steering.png`) });
-  const thumbShown = await page.evaluate(() => document.getElementById('stick').classList.contains('held'));
+  const thumbShown = await read(page, () => document.getElementById('stick').classList.contains('held'));
   await fingers.up(1);
   const until = Date.now() + 5 * 60 * 1000;
   let titleBack = false;
@@ -483,9 +565,9 @@ async function touchPlay(browser, address, name, viewport) {
   const unmuted = await becomes(page, () => Module._GachaDiveMuted() === 0 && localStorage.getItem('gachadive-muted') === '0');
   check(restored && unmuted, `${name}: the next visit starts muted, and the button unmutes it`, JSON.stringify(await gameMuted(page)));
 
-  await evaluate(page, () => window.setPadButton(0, true));
+  await read(page, () => window.setPadButton(0, true));
   const putAway = await becomes(page, () => document.getElementById('touch').hidden);
-  await evaluate(page, () => window.setPadButton(0, false));
+  await read(page, () => window.setPadButton(0, false));
   await fingersAgain.tap(1, ...centreOf(picture));
   const back = await becomes(page, () => !document.getElementById('touch').hidden);
   check(putAway && back, `${name}: a pad's button puts the touch controls away, a touch brings them back`, JSON.stringify({ putAway, back }));
@@ -493,12 +575,200 @@ async function touchPlay(browser, address, name, viewport) {
   await page.close();
 }
 
+// Displays of other rates than 60 Hz: the page's animation frames replaced (before it loads) by a
+// display of HZ whose frames come 1000 / HZ ms apart on the page's clock (performance.now, which
+// the game's pacing reads), as fast as this machine runs them, so that the figures are exact
+// whatever the load. The diver, Right and Down held from the title on, dives to the goal; the
+// display's clock when steering starts and ends is the time to the goal. At every rate the game
+// runs 60 frames a second within 1 %, the time to the goal is 60 Hz's within 1 %, and the drawn
+// frames come as evenly as the rate allows: every display frame up to 60 Hz, above it every
+// floor(HZ / 60)th or ceil(HZ / 60)th.
+const DisplayRates = [30, 50, 60, 75, 90, 120, 144];
+async function atDisplayRate(browser, address, hz) {
+  const page = await browser.newPage();
+  const consoleErrors = errorsOf(page);
+  await page.evaluateOnNewDocument((rate) => {
+    const period = 1000 / rate;
+    let now = 0;
+    let waiting = [];
+    let framesRun = 0;
+    let steers = 0;
+    const display = { drawn: [], steering: [] };
+    window.testDisplay = display;
+    performance.now = () => now;
+    const displayFrame = () => {
+      now += period;
+      const callbacks = waiting;
+      waiting = [];
+      for (const callback of callbacks) callback(now);
+      if (!window.Module || !Module._GachaDiveFramesRun) return;
+      const run = Module._GachaDiveFramesRun();
+      if (run !== framesRun) display.drawn.push([now, run]);
+      framesRun = run;
+      if (Module._GachaDiveSteers() !== steers) display.steering.push([now, run]);
+      steers = Module._GachaDiveSteers();
+    };
+    window.requestAnimationFrame = (callback) => {
+      waiting.push(callback);
+      if (waiting.length === 1) setTimeout(displayFrame, 0);
+      return waiting.length;
+    };
+  }, hz);
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  await waitFor(page, () => window.Module && Module._GachaDiveFramesRun && Module._GachaDiveFramesRun() > 30);
+  await page.keyboard.press('Space');
+  await page.keyboard.down('ArrowRight');
+  await page.keyboard.down('ArrowDown');
+  await page.keyboard.down('Enter');
+  await waitFor(page, () => testDisplay.steering.length >= 1);
+  await page.keyboard.up('Enter');
+  await waitUpTo(page, 5 * 60 * 1000, () => testDisplay.steering.length >= 2);
+  await page.screenshot({ path: join(shotsFolder, `goal-at-${hz}-hz.png`) });
+  const display = await read(page, () => testDisplay);
+  await page.close();
+  const [[startedAt, startFrame], [endedAt, endFrame]] = display.steering;
+  const drawn = display.drawn.filter(([at]) => at > startedAt && at <= endedAt);
+  const gaps = {};
+  for (let i = 1; i < drawn.length; ++i) {
+    const frames = Math.round((drawn[i][0] - drawn[i - 1][0]) * hz / 1000);
+    gaps[frames] = (gaps[frames] || 0) + 1;
+  }
+  return { hz, seconds: (endedAt - startedAt) / 1000, gameFrames: endFrame - startFrame,
+           perSecond: 1000 * (endFrame - startFrame) / (endedAt - startedAt), gaps, errors: consoleErrors };
+}
+async function displayRates(browser, address) {
+  const runs = [];
+  for (const hz of DisplayRates) runs.push(await atDisplayRate(browser, address, hz));
+  const atSixty = runs.find((run) => run.hz === 60);
+  for (const run of runs) {
+    const evenGaps = run.hz <= 60 ? ['1'] : [Math.floor(run.hz / 60), Math.ceil(run.hz / 60)].map(String);
+    const gapsShown = Object.entries(run.gaps).map(([frames, count]) => `${count} x ${(1000 * frames / run.hz).toFixed(1)} ms`).join(', ');
+    check(Math.abs(run.perSecond - 60) <= 0.6 && Math.abs(run.seconds - atSixty.seconds) <= atSixty.seconds / 100 &&
+          run.seconds < 60 && Object.keys(run.gaps).every((frames) => evenGaps.includes(frames)) && run.errors.length === 0,
+          `at ${run.hz} Hz the game runs 60 frames a second, dives to the goal as fast as at 60 Hz, and draws as evenly as the rate allows`,
+          `${run.perSecond.toFixed(2)} game frames a second, to the goal in ${run.seconds.toFixed(2)} s (${run.gameFrames} frames; ` +
+          `60 Hz: ${atSixty.seconds.toFixed(2)} s); gaps between drawn frames: ${gapsShown}${run.errors.length ? `; ${run.errors.join(' | ')}` : ''}`);
+  }
+}
+
+// The game in a portal's frame, for each of same site and another site, with and without
+// allowfullscreen, by trusted clicks and keys only. A click on the game gives it the keyboard, a
+// click on the portal takes it away, and a click on the game gives it back; the keys the game
+// plays with never scroll the portal; the full-screen button shows only where the frame may go
+// to full screen, and there, in full screen, a button to leave it is plain to see and leaves it.
+// The game's frame is read in a world of the test's own (the page's DOM, no gesture).
+async function frameReader(page, address) {
+  let frame;
+  await waitFor(page, () => true);
+  for (const until = Date.now() + WaitLimitMs; !frame && Date.now() < until;) {
+    frame = page.frames().find((candidate) => candidate !== page.mainFrame() && candidate.url().startsWith(address));
+    if (!frame) await new Promise((later) => setTimeout(later, 50));
+  }
+  const { executionContextId } = await frame.client.send('Page.createIsolatedWorld', { frameId: frame._id, worldName: 'page-test' });
+  return async (test, ...values) => {
+    const { result, exceptionDetails } = await frame.client.send('Runtime.evaluate', {
+      expression: `(${test})(...${JSON.stringify(values)})`, contextId: executionContextId,
+      awaitPromise: true, returnByValue: true, userGesture: false });
+    if (exceptionDetails) throw new Error(exceptionDetails.exception ? exceptionDetails.exception.description : exceptionDetails.text);
+    return result.value;
+  };
+}
+async function untilTrue(look, what) {
+  for (const until = Date.now() + WaitLimitMs; Date.now() < until;) {
+    if (await look()) return true;
+    await new Promise((later) => setTimeout(later, 50));
+  }
+  throw new Error(`not met in ${WaitLimitMs} ms: ${what}`);
+}
+async function embedded(browser, host) {
+  for (const [site, portalAddress] of [['same site', host.address], ['another site', host.otherSiteAddress]]) {
+    for (const [allowing, file] of [['without allowfullscreen', 'portal.html'], ['with allowfullscreen', 'portal-fullscreen.html']]) {
+      const name = `in a portal of ${site}, ${allowing}`;
+      const shot = `portal-${site.replace(' ', '-')}-${file.replace('.html', '')}`;
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        const consoleErrors = errorsOf(page);
+        await page.setViewport({ width: 1200, height: 800 });
+        await page.goto(`${portalAddress}${file}`, { waitUntil: 'domcontentloaded' });
+        const inGame = await frameReader(page, host.address);
+        await untilTrue(() => inGame(() => document.getElementById('loading').hidden).catch(() => false), 'the game loads in the frame');
+        const gameBox = await read(page, () => {
+          const { x, y, width, height } = document.getElementById('game').getBoundingClientRect();
+          return { x, y, width, height };
+        });
+        const clickGame = () => page.mouse.click(gameBox.x + 480, gameBox.y + 200);
+        const focus = async () => ({ game: await inGame(() => document.hasFocus()), portal: await read(page, () => document.hasFocus()) });
+
+        await clickGame();
+        const first = await untilTrue(async () => (await focus()).game, 'the game has the keyboard').catch(() => false);
+        await clickOn(page, '#elsewhere');
+        const away = await untilTrue(async () => !(await focus()).game, 'the portal has the keyboard').catch(() => false);
+        await clickGame();
+        const back = await untilTrue(async () => (await focus()).game, 'the game has the keyboard again').catch(() => false);
+        check(first && away && back, `${name}: a click on the game gives it the keyboard, and after a click on the portal, again`,
+              JSON.stringify({ first, away, back, now: await focus() }));
+
+        // Scrolling is instant in this browser (--disable-smooth-scrolling): a key's scroll has
+        // happened by the portal's next animation frame.
+        const scrollAfter = async (keys) => {
+          for (const key of keys) await page.keyboard.press(key);
+          return read(page, () => new Promise((drawn) => requestAnimationFrame(() => drawn(scrollY))));
+        };
+        const scrolled = await scrollAfter(['ArrowDown', 'ArrowDown', 'PageDown', 'Space', 'End', 'ArrowUp', 'ArrowRight']);
+        await clickOn(page, '#elsewhere');
+        const portalScrolls = await scrollAfter(['PageDown']);
+        await read(page, () => scrollTo(0, 0));
+        check(scrolled === 0 && portalScrolls > 0, `${name}: the arrows, Space and the page keys never scroll the portal while the game has them`,
+              `the portal scrolled by ${scrolled} px; with the keyboard its own, PageDown scrolls it by ${portalScrolls} px`);
+        await clickGame();
+
+        const full = await inGame(() => ({ enabled: document.fullscreenEnabled, shown: getComputedStyle(document.getElementById('full')).display !== 'none' }));
+        await page.screenshot({ path: join(shotsFolder, `${shot}.png`) });
+        check(full.shown === full.enabled && (allowing === 'with allowfullscreen' ? full.enabled : site === 'same site' || !full.enabled),
+              `${name}: the full-screen button shows only where full screen is allowed`, JSON.stringify(full));
+        if (full.shown) {
+          const button = await inGame(() => {
+            const { x, y, width, height } = document.getElementById('full').getBoundingClientRect();
+            return { x: x + width / 2, y: y + height / 2 };
+          });
+          await page.mouse.click(gameBox.x + button.x, gameBox.y + button.y);
+          const entered = await untilTrue(() => inGame(() => document.fullscreenElement !== null && innerWidth === 1200),
+                                          'the game in full screen, its frame covering the window').catch(() => false);
+          check(entered, `${name}: the full-screen button takes the game to full screen`);
+          await untilTrue(() => inGame(() => document.getElementById('full').getAttribute('aria-label') !== 'Full screen'), 'the button\'s new name')
+            .catch(() => false);
+          const way = await inGame(() => {
+            const button = document.getElementById('full');
+            const { x, y, width, height } = button.getBoundingClientRect();
+            const atIt = document.elementFromPoint(x + width / 2, y + height / 2);
+            return { x: x + width / 2, y: y + height / 2, onTop: atIt !== null && button.contains(atIt), label: button.getAttribute('aria-label'),
+                     within: x >= 0 && y >= 0 && x + width <= innerWidth && y + height <= innerHeight, opacity: getComputedStyle(button).opacity };
+          });
+          await page.screenshot({ path: join(shotsFolder, `${shot}-full-screen.png`) });
+          const frameAt = await read(page, () => {
+            const { x, y } = document.getElementById('game').getBoundingClientRect();
+            return { x, y };
+          });
+          await page.mouse.click(frameAt.x + way.x, frameAt.y + way.y);
+          const left = await untilTrue(() => inGame(() => document.fullscreenElement === null), 'full screen left').catch(() => false);
+          check(way.onTop && way.within && way.label === 'Leave full screen' && left,
+                `${name}: in full screen a button to leave it is on top, and a click on it leaves full screen`, JSON.stringify({ way, left }));
+        }
+        check(consoleErrors.length === 0, `${name}: nothing went wrong in the console`, consoleErrors.join(' | '));
+      } finally {
+        await context.close();
+      }
+    }
+  }
+}
+
 // The page's service worker, with a host of its own in a browser context of its own: once the
 // first visit has run the game and its worker is active, the host goes (the network off) and a
 // second visit starts the game from the kept files. Then the host comes back with another build
 // (its worker and page differ): the next visit brings it in, and once no page of the old build
 // is open the new build's files replace the kept ones.
-const workerActivated = (page) => page.evaluate(() => navigator.serviceWorker.ready.then((registration) =>
+const workerActivated = (page) => read(page, () => navigator.serviceWorker.ready.then((registration) =>
   new Promise((activated) => {
     const worker = registration.active;
     if (worker.state === 'activated') activated();
@@ -541,7 +811,7 @@ async function offlineAndNextBuild(browser) {
     const next = await context.newPage();
     await next.goto(host.address, { waitUntil: 'domcontentloaded' });
     await waitForFramesPast(next, 30);
-    const kept = await next.evaluate(async () => ({
+    const kept = await read(next, async () => ({
       build: document.querySelector('meta[name=build]') && document.querySelector('meta[name=build]').content,
       copies: await caches.keys(),
     }));
@@ -553,7 +823,7 @@ async function offlineAndNextBuild(browser) {
   }
 }
 
-const host = await serve(buildFolder, { faults: DownloadFaults });
+const host = await serve(buildFolder, { faults: DownloadFaults, pages: Portals });
 const address = host.address;
 const profile = mkdtempSync(join(tmpdir(), 'gachadive-chromium-'));
 const browser = await puppeteer.launch({ ...BrowserOptions(profile),
@@ -575,7 +845,7 @@ try {
   };
   await waitFor(page, partWay);
   // The bar filled as far as the count says, read together with the count.
-  const loading = await page.evaluate(() => {
+  const loading = await read(page, () => {
     const counted = /([\d.]+) \/ ([\d.]+) MB/.exec(document.getElementById('bytes').textContent);
     return { text: document.getElementById('bytes').textContent,
              counted: 100 * Number(counted[1]) / Number(counted[2]),
@@ -584,7 +854,7 @@ try {
   await page.screenshot({ path: join(shotsFolder, 'loading.png') });
   check(loading.filled > 0 && loading.filled < 100 && Math.abs(loading.filled - loading.counted) < 2,
         'the loading bar fills as the bytes come', `${loading.text}, the bar ${loading.filled.toFixed(0)} % full`);
-  const loadingScreen = await page.evaluate(() => ({
+  const loadingScreen = await read(page, () => ({
     name: document.querySelector('#loading h1').textContent,
     icon: document.querySelector('#loading img').naturalWidth,
   }));
@@ -605,9 +875,9 @@ try {
   // How long a player waits is measured by measure-page.mjs, not asserted on a shared machine.
   console.log(`     (the title came ${titleAfterMs} ms after the address was opened, the files already kept)`);
   check(await page.title() === 'Gacha Dive', 'the page is called Gacha Dive', await page.title());
-  check(await page.$eval('link[rel=icon]', (link) => link.href.endsWith('gachadive.png')), 'the page has the game\'s icon');
-  check(await page.$eval('#start', (prompt) => !prompt.hidden), 'the page asks for a click or a key');
-  check(await page.$eval('#touch', (controls) => controls.hidden), 'without a touch screen the page shows no touch controls');
+  check(await read(page, () => document.querySelector('link[rel=icon]').href.endsWith('gachadive.png')), 'the page has the game\'s icon');
+  check(await read(page, () => !document.getElementById('start').hidden), 'the page asks for a click or a key');
+  check(await read(page, () => document.getElementById('touch').hidden), 'without a touch screen the page shows no touch controls');
 
   // Installable: a manifest the browser takes, with the game's name, full screen and landscape,
   // and its icons at the sizes home screens need.
@@ -615,7 +885,7 @@ try {
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   const { data: manifestText, errors: manifestErrors } = await session.send('Page.getAppManifest');
   const manifest = JSON.parse(manifestText);
-  const iconSizes = await page.evaluate((icons) => Promise.all(icons.map(async ({ src }) => {
+  const iconSizes = await read(page, (icons) => Promise.all(icons.map(async ({ src }) => {
     const icon = new Image();
     icon.src = src;
     await icon.decode();
@@ -632,7 +902,7 @@ try {
   await page.keyboard.press('Space');
   await waitFor(page, () => Module.SDL2.audioContext.state === 'running');
   check(before === 'suspended', 'the sound waits for a key or click', `before the key: ${before}`);
-  check(await page.$eval('#start', (prompt) => prompt.hidden), 'the key puts the prompt away');
+  check(await read(page, () => document.getElementById('start').hidden), 'the key puts the prompt away');
   check(await differenceFrom(page, 'title.png') < 12, 'the first key leaves the title on screen');
 
   // Enter starts the dive.
@@ -667,7 +937,7 @@ try {
   await page.setViewport({ width: 1920, height: 1080 });
   await waitFor(page, () => innerWidth === 1920 && document.getElementById('canvas').classList.contains('sharp'));
   await waitForFramesPast(page, await frames(page) + 2);
-  const unevenSquares = await page.evaluate(async (png) => {
+  const unevenSquares = await read(page, async (png) => {
     const shot = new Image();
     shot.src = `data:image/png;base64,${png}`;
     await shot.decode();
@@ -692,7 +962,7 @@ try {
   await page.setViewport({ width: 960, height: 540 });
 
   // Full screen from the page's button, and back with F11.
-  await page.click('#full');
+  await clickOn(page, '#full');
   await waitFor(page, () => document.fullscreenElement !== null);
   await waitForFramesPast(page, await frames(page) + 2);
   const covering = await canvasPlacement(page);
@@ -712,7 +982,7 @@ try {
   await other.bringToFront();
   await waitFor(page, () => document.hidden && Module.SDL2.audioContext.state === 'suspended');
   const heldAt = await frames(page);
-  await other.evaluate(() => new Promise((done) => { let n = 30; const next = () => (--n ? requestAnimationFrame(next) : done()); requestAnimationFrame(next); }));
+  await read(other, () => new Promise((done) => { let n = 30; const next = () => (--n ? requestAnimationFrame(next) : done()); requestAnimationFrame(next); }));
   const heldFrames = await frames(page) - heldAt;
   check(heldFrames === 0, 'a hidden tab holds the game and its music', `${heldFrames} frames while hidden`);
   await page.bringToFront();
@@ -728,6 +998,8 @@ try {
                   { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
   await touchPlay(browser, address, 'tablet',
                   { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true });
+  await displayRates(browser, address);
+  await embedded(browser, host);
   await downloadFaults(browser, address);
   await offlineAndNextBuild(browser);
   await padAndMouse(browser, address);
