@@ -80,6 +80,10 @@ std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveD
   if (format.channels == 0 || format.rate == 0 || format.bits == 0) {
     return "its format states no channels, rate or sample width";
   }
+  if (format.rate > MaxSoundRate) {
+    return "its rate of " + std::to_string(format.rate) + " samples a second is far beyond any sound card's (" +
+           std::to_string(MaxSoundRate) + " at most)";
+  }
   if (claimed > held) {
     return "cut short: its sound data claims " + std::to_string(claimed) + " bytes, the file holds " +
            std::to_string(held);
@@ -94,6 +98,8 @@ std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveD
 }
 
 }  // namespace
+
+long double PlaybackBytes(const WaveData& wave) { return PlaybackBytes(wave.bytes, wave); }
 
 std::variant<PictureHeader, std::string> ReadPictureSize(std::span<const std::uint8_t> bytes) {
   std::variant<PictureHeader, std::string> header;
