@@ -30,6 +30,10 @@ struct Platform {
 Platform& platform = *new Platform;
 
 void HandleEvent(RunningPlatform& running, const SDL_Event& event) {
+  if (event.type == SDL_AUDIODEVICEREMOVED) {
+    running.sound.DeviceLost(event.adevice);
+    return;
+  }
   const bool altHeld =
       running.input.KeyDownNow(scan_code::LeftAlt) || running.input.KeyDownNow(scan_code::RightAlt);
   if (!running.window->HandleEvent(event, altHeld)) running.input.HandleEvent(event);

@@ -304,6 +304,12 @@ int Sound::Release(int handle) {
   return 0;
 }
 
+void Sound::DeviceLost(const SDL_AudioDeviceEvent& lost) {
+  if (!device.open || lost.iscapture != 0 || lossSaid) return;  // the game opens one output only
+  lossSaid = true;
+  std::fprintf(stderr, "gachadive: the sound device was lost; the game plays on silently\n");
+}
+
 void Sound::HoldForWindow(bool held) {
   heldByWindow = held;
   ApplyPause();

@@ -110,6 +110,9 @@ class Sound {
   int Play(int handle, int playType);
   int Stop(int handle);
   int Release(int handle);
+  // SDL goes on mixing for a device it lost (unplugged, or its output failing), unheard: the
+  // game plays on silently, and says so once.
+  void DeviceLost(const SDL_AudioDeviceEvent& lost);
   void HoldForWindow(bool held);  // minimised or in the background: every play holds
   void PauseByPlayer(bool paused);
   void Mute(bool muted);
@@ -152,6 +155,7 @@ class Sound {
   int channelsAllocated = 0;
   std::vector<ChannelBlock> freeBlocks;  // channels of released sounds, to be used again
   bool heldByWindow = false;
+  bool lossSaid = false;
   bool pausedByPlayer = false;
   bool muted = false;
   LoadedFiles<SoundFileTraits> files;

@@ -104,4 +104,29 @@ TEST_F(Sound, ASoundConvertedFromAnotherFormatHoldsItsSamplesOnly) {
   EXPECT_LT(after - before, PlayedBytes * 5 / 4);
 }
 
+// SDL's disk device fails when its file cannot be written, as a card fails when it is unplugged:
+// the loss is said once, and the game plays on silently, its plays still ending in their time.
+TEST(LostSoundDevice, IsSaidOnceAndTheGamePlaysOnSilently) {
+  platform_control::UseHeadlessDevices();
+  platform_control::RecordSoundTo("/dev/full");
+  platform_control::SetFramePacing(false);
+  ASSERT_EQ(StartPlatform(), 0);
+  ASSERT_TRUE(platform_control::AudioDeviceOpen());
+  const TestFolder folder;
+  const int sound = LoadSoundFile(folder.WriteWav("tone.wav", 0.3).c_str(), 3, -1);
+  ASSERT_GT(sound, 0);
+  testing::internal::CaptureStderr();
+  for (int play = 0; play < 3; ++play) {
+    // The device fails its first block, long before the play's end.
+    EXPECT_EQ(PlaySoundHandle(sound, PlayOnceAndWait, FromTheStart), 0);
+    EXPECT_EQ(PumpMessages(), 0);
+  }
+  EXPECT_EQ(PlaySoundHandle(sound, PlayLooping, FromTheStart), 0);
+  EXPECT_EQ(PresentFrame(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "gachadive: the sound device was lost; the game plays on silently\n");
+  EndPlatform();
+  platform_control::RecordSoundTo("");
+}
+
 }  // namespace
