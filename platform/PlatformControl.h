@@ -125,5 +125,8 @@ bool WindowFullscreen();
 // around it).
 void ResizeWindow(int width, int height);
 Pixels ReadWindowPixels();
+// The bytes of the textures held to show the frame in the window (the frame, and its magnified
+// copy while the window's size calls for one).
+std::size_t FrameTextureBytes();
 
 }  // namespace platform_control

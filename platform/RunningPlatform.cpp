@@ -209,6 +209,10 @@ void ResizeWindow(int width, int height) {
   if (platform.running) platform.running->window->Resize(width, height);
 }
 
+std::size_t FrameTextureBytes() {
+  return platform.running ? platform.running->window->FrameTextureBytes() : 0;
+}
+
 Pixels ReadWindowPixels() {
   Pixels pixels;
   if (platform.running) {
