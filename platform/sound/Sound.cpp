@@ -100,7 +100,6 @@ bool StreamedFromFile(const WaveData& wave) {
   return static_cast<double>(frames) / wave.rate > StreamedSeconds;
 }
 
-
 std::string Megabytes(long double bytes) {
   return std::to_string(static_cast<long long>((bytes + (1 << 20) - 1) / (1 << 20))) + " MB";
 }
@@ -223,6 +222,7 @@ void Sound::FreeSilentReleasedSounds() {
     freeBlocks.push_back({sound.firstChannel, sound.channelCount});
     return true;
   });
+  files.KeepWithinBudget();  // what those held may be forgotten now, before anything is decoded
 }
 
 void Sound::ApplyPause() {
@@ -300,7 +300,6 @@ int Sound::Release(int handle) {
   fadingOut.push_back(sound);
   sounds.erase(found);
   FreeSilentReleasedSounds();
-  files.KeepWithinBudget();
   return 0;
 }
 
