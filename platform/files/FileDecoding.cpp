@@ -133,6 +133,10 @@ Mix_Chunk* WaveForDevice(std::span<const std::uint8_t> bytes, std::string& probl
   if (file.format == format && file.channels == channels && file.freq == rate) {
     return Chunk(read.release(), length);
   }
+  // The format SDL read, which a file with more than one format chunk may state otherwise than
+  // the headers checked.
+  problem = file.freq > 0 ? CheckSoundRate(static_cast<std::uint32_t>(file.freq)) : "its format states no rate";
+  if (!problem.empty()) return nullptr;
   const Owned<SDL_AudioStream, SDL_FreeAudioStream> converter(
       SDL_NewAudioStream(file.format, file.channels, file.freq, format, static_cast<Uint8>(channels), rate));
   if (!converter) {
@@ -143,6 +147,11 @@ Mix_Chunk* WaveForDevice(std::span<const std::uint8_t> bytes, std::string& probl
   const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
   // Room for the frames at the device's rate and a few the resampler may add.
   std::uint64_t room = (length / fileFrameBytes * rate / file.freq + 64) * frameBytes;
+  if (room > MaxSoundDataBytes + 64 * frameBytes) {
+    problem = "its sound as decoded lasts far longer than anything the game plays (" +
+              std::to_string(MaxSoundSeconds) + " s at most)";
+    return nullptr;
+  }
   Owned<Uint8, SDL_free> converted(static_cast<Uint8*>(SDL_malloc(room)));
   const auto Resize = [&converted](std::uint64_t bytes) {
     auto* resized = static_cast<Uint8*>(SDL_realloc(converted.get(), bytes == 0 ? 1 : bytes));

@@ -204,6 +204,8 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> 
 // cannot be used (not RIFF WAVE, no usable format, no sound data, data cut short, or longer than
 // the game could ever play).
 std::variant<WaveData, std::string> ReadWaveHeaders(std::uint64_t size, const ReadAt& read);
+// Why a sound at this many samples a second cannot be used, or empty.
+std::string CheckSoundRate(std::uint32_t rate);
 // Bytes of 44.1 kHz 16-bit stereo that the WAV's sound data becomes.
 long double PlaybackBytes(const WaveData& wave);
 // What ReadWaveHeaders says of a file that is not a WAV at all.
