@@ -125,6 +125,9 @@ bool WindowFullscreen();
 // around it).
 void ResizeWindow(int width, int height);
 Pixels ReadWindowPixels();
+// The bytes of the textures held to show the frame in the window (the frame, and its magnified
+// copy while the window's size calls for one).
+std::size_t FrameTextureBytes();
 
 // What a GPU's reset leaves, then the renderer's notice of it for the next PumpMessages, as
 // SDL sends it: the render targets' reset (Direct3D 9's, on a switch to full screen or a resize)

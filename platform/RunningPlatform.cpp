@@ -46,6 +46,10 @@ bool HandleGpuReset(RunningPlatform& running, const SDL_Event& event) {
 
 void HandleEvent(RunningPlatform& running, const SDL_Event& event) {
   if (HandleGpuReset(running, event)) return;
+  if (event.type == SDL_AUDIODEVICEREMOVED) {
+    running.sound.DeviceLost(event.adevice);
+    return;
+  }
   const bool altHeld =
       running.input.KeyDownNow(scan_code::LeftAlt) || running.input.KeyDownNow(scan_code::RightAlt);
   if (!running.window->HandleEvent(event, altHeld)) running.input.HandleEvent(event);
@@ -228,6 +232,10 @@ void ResetGpu(GpuReset reset) {
   SDL_Event notice{};
   notice.type = reset == GpuReset::Device ? SDL_RENDER_DEVICE_RESET : SDL_RENDER_TARGETS_RESET;
   SDL_PushEvent(&notice);
+}
+
+std::size_t FrameTextureBytes() {
+  return platform.running ? platform.running->window->FrameTextureBytes() : 0;
 }
 
 Pixels ReadWindowPixels() {

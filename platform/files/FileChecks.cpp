@@ -119,6 +119,7 @@ std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveD
   if (format.channels == 0 || format.rate == 0 || format.bits == 0) {
     return "its format states no channels, rate or sample width";
   }
+  if (std::string problem = CheckSoundRate(format.rate); !problem.empty()) return problem;
   if (claimed > held) {
     return "cut short: its sound data claims " + std::to_string(claimed) + " bytes, the file holds " +
            std::to_string(held);
@@ -133,6 +134,14 @@ std::string CheckWaveData(std::uint64_t claimed, std::uint64_t held, const WaveD
 }
 
 }  // namespace
+
+std::string CheckSoundRate(std::uint32_t rate) {
+  if (rate <= MaxSoundRate) return {};
+  return "its rate of " + std::to_string(rate) + " samples a second is far beyond any sound card's (" +
+         std::to_string(MaxSoundRate) + " at most)";
+}
+
+long double PlaybackBytes(const WaveData& wave) { return PlaybackBytes(wave.bytes, wave); }
 
 std::variant<PictureHeader, std::string> ReadPictureSize(std::span<const std::uint8_t> bytes) {
   std::variant<PictureHeader, std::string> header;

@@ -194,6 +194,92 @@ std::string CompressedDataDamaged(std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+// A WAV's samples in the open device's format. SDL_mixer would convert them in one buffer sized
+// for every step of the conversion at once (8-bit mono at 8 kHz held 137 MB for its 32 MB of
+// samples); SDL's stream converts a piece at a time into a buffer of the samples' own size.
+Mix_Chunk* WaveForDevice(std::span<const std::uint8_t> bytes, std::string& problem) {
+  SDL_AudioSpec file{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &file,
+                     &samples, &length) == nullptr) {
+    problem = SdlFailure();
+    return nullptr;
+  }
+  Owned<Uint8, SDL_FreeWAV> read(samples);
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  const auto Chunk = [&problem](Uint8* held, Uint32 heldBytes) -> Mix_Chunk* {
+    Mix_Chunk* chunk = heldBytes == 0 ? nullptr : Mix_QuickLoad_RAW(held, heldBytes);
+    if (chunk == nullptr) {
+      SDL_free(held);
+      problem = heldBytes == 0 ? "it holds no sound" : std::string("cannot be decoded: ") + Mix_GetError();
+      return nullptr;
+    }
+    chunk->allocated = 1;  // Mix_FreeChunk frees the samples with it
+    return chunk;
+  };
+  if (file.format == format && file.channels == channels && file.freq == rate) {
+    return Chunk(read.release(), length);
+  }
+  // The format SDL read, which a file with more than one format chunk may state otherwise than
+  // the headers checked.
+  problem = file.freq > 0 ? CheckSoundRate(static_cast<std::uint32_t>(file.freq)) : "its format states no rate";
+  if (!problem.empty()) return nullptr;
+  const Owned<SDL_AudioStream, SDL_FreeAudioStream> converter(
+      SDL_NewAudioStream(file.format, file.channels, file.freq, format, static_cast<Uint8>(channels), rate));
+  if (!converter) {
+    problem = std::string("cannot be converted: ") + SDL_GetError();
+    return nullptr;
+  }
+  const std::uint64_t fileFrameBytes = SDL_AUDIO_BITSIZE(file.format) / 8 * file.channels;
+  const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+  // Room for the frames at the device's rate and a few the resampler may add.
+  std::uint64_t room = (length / fileFrameBytes * rate / file.freq + 64) * frameBytes;
+  if (room > MaxSoundDataBytes + 64 * frameBytes) {
+    problem = "its sound as decoded lasts far longer than anything the game plays (" +
+              std::to_string(MaxSoundSeconds) + " s at most)";
+    return nullptr;
+  }
+  Owned<Uint8, SDL_free> converted(static_cast<Uint8*>(SDL_malloc(room)));
+  const auto Resize = [&converted](std::uint64_t bytes) {
+    auto* resized = static_cast<Uint8*>(SDL_realloc(converted.get(), bytes == 0 ? 1 : bytes));
+    if (resized == nullptr) return false;
+    static_cast<void>(converted.release());
+    converted.reset(resized);
+    return true;
+  };
+  std::uint64_t filled = 0;
+  constexpr Uint32 PieceFrames = 16384;
+  for (Uint32 offset = 0;;) {
+    const Uint32 piece = std::min<Uint32>(length - offset, PieceFrames * fileFrameBytes);
+    const int given = piece > 0 ? SDL_AudioStreamPut(converter.get(), samples + offset, static_cast<int>(piece))
+                                : SDL_AudioStreamFlush(converter.get());
+    offset += piece;
+    if (given != 0 || !converted) {
+      problem = std::string("cannot be converted: ") + SDL_GetError();
+      return nullptr;
+    }
+    for (int ready = SDL_AudioStreamAvailable(converter.get()); ready > 0;
+         ready = SDL_AudioStreamAvailable(converter.get())) {
+      if (filled + ready > room) {
+        room = filled + ready;
+        if (!Resize(room)) {
+          problem = "out of memory";
+          return nullptr;
+        }
+      }
+      filled += static_cast<std::uint64_t>(SDL_AudioStreamGet(converter.get(), converted.get() + filled, ready));
+    }
+    if (piece == 0) break;
+  }
+  read.reset();
+  if (filled < room) Resize(filled);
+  return Chunk(converted.release(), static_cast<Uint32>(filled));
+}
+
 }  // namespace
 
 bool OpaqueWithin(const SDL_Surface& pixels, const SDL_Rect& area) {
@@ -243,12 +329,14 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
   if (!oggVorbis) decoded.problem = CheckWave(bytes);
   if (!decoded.problem.empty()) return decoded;
   SDL_ClearError();
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-  if (chunk == nullptr) {
-    decoded.problem = SdlFailure();
-    return decoded;
+  Mix_Chunk* chunk = nullptr;
+  if (oggVorbis) {
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (chunk == nullptr) decoded.problem = SdlFailure();
+  } else {
+    chunk = WaveForDevice(bytes, decoded.problem);
   }
-  decoded.chunk.reset(chunk, Mix_FreeChunk);
+  if (chunk != nullptr) decoded.chunk.reset(chunk, Mix_FreeChunk);
   return decoded;
 }
 
@@ -339,13 +427,17 @@ std::variant<WaveData, std::string> ReadWaveFileHeaders(const std::string& path)
   std::string problem;
   const FileOwner file = OpenRegularFile(path, problem);
   if (!file) return problem;
+  return ReadWaveFileHeaders(file.get());
+}
+
+std::variant<WaveData, std::string> ReadWaveFileHeaders(std::FILE* file) {
   struct stat status {};
-  fstat(fileno(file.get()), &status);
+  fstat(fileno(file), &status);
   return ReadWaveHeaders(static_cast<std::uint64_t>(status.st_size),
-                         [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
+                         [file](std::uint64_t offset, std::span<std::uint8_t> into) {
                            return offset <= LONG_MAX &&
-                                  std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-                                  std::fread(into.data(), 1, into.size(), file.get()) == into.size();
+                                  std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
+                                  std::fread(into.data(), 1, into.size(), file) == into.size();
                          });
 }
 

@@ -185,6 +185,9 @@ constexpr long long MaxPicturePixels = 16LL * 1024 * 1024;
 constexpr long long PlaybackBytesPerSecond = 44100LL * 4;
 constexpr long long MaxSoundSeconds = 3 * 60;
 constexpr long long MaxSoundDataBytes = MaxSoundSeconds * PlaybackBytesPerSecond;
+// The fastest sound cards play 384000 samples a second; SDL's converter overflows on rates not
+// far beyond 4 MHz.
+constexpr std::uint32_t MaxSoundRate = 384000;
 
 enum class PictureKind { Png, Bmp };
 struct PictureHeader {
@@ -213,6 +216,10 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> 
 // cannot be used (not RIFF WAVE, no usable format, no sound data, data cut short, or longer than
 // the game could ever play).
 std::variant<WaveData, std::string> ReadWaveHeaders(std::uint64_t size, const ReadAt& read);
+// Why a sound at this many samples a second cannot be used, or empty.
+std::string CheckSoundRate(std::uint32_t rate);
+// Bytes of 44.1 kHz 16-bit stereo that the WAV's sound data becomes.
+long double PlaybackBytes(const WaveData& wave);
 // What ReadWaveHeaders says of a file that is not a WAV at all.
 inline constexpr const char* NotAWave = "not a WAV file";
 // Why a WAV file cannot be used, or empty when its chunks hold what they claim.
@@ -257,6 +264,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::uintmax_t 
 std::variant<PictureHeader, std::string> ReadPictureFileSize(const std::string& path);
 // The sound data of a WAV file read from its chunk headers alone, its samples left unread.
 std::variant<WaveData, std::string> ReadWaveFileHeaders(const std::string& path);
+// The same from a file open for reading, left anywhere in it.
+std::variant<WaveData, std::string> ReadWaveFileHeaders(std::FILE* file);
 
 // ---- Decoding ahead -------------------------------------------------------------------------
 // One background thread on which files are decoded ahead. Built with GACHADIVE_NO_THREADS (a

@@ -15,9 +15,18 @@ constexpr int MaxOverlappingPlays = 16;
 // Long enough not to click even though the mixer steps the volume once a chunk (23 ms), short
 // enough to feel at once.
 constexpr int FadeMilliseconds = 50;
-// Samples no handle names stay decoded up to this many bytes: the game's effects take under
-// 3 MB, so they all stay while a stray file cannot pile up.
-constexpr std::size_t KeptSoundBytes = 64u << 20;
+// A sound decoded whole may take this many bytes of samples, and all of them held at once their
+// budget. The game's effects take 2.5 MB together (the longest 0.7 MB, 4 s); the page also
+// decodes its music whole, the longest piece 11 MB (64 s), the three with the effects 29 MB.
+constexpr std::size_t MostBytesOfASound = 12u << 20;
+#ifdef __EMSCRIPTEN__
+constexpr std::size_t HeldSoundBudget = 44u << 20;
+#else
+constexpr std::size_t HeldSoundBudget = 16u << 20;
+#endif
+// Samples no handle names stay decoded while they all take up to this many bytes: so far below
+// the budget that a sound refused by it is never one that forgetting those would have let in.
+constexpr std::size_t KeptSoundBytes = HeldSoundBudget - MostBytesOfASound;
 // A WAV whose sound lasts longer than this is streamed from its file: the music (about 50 s, 9 MB
 // a piece held decoded), never an effect (4 s at most).
 constexpr double StreamedSeconds = 10;
@@ -85,36 +94,74 @@ void FadeOutPlays(int first, int count) {
   });
 }
 
-// 16-bit PCM in one or two channels, which SDL converts to any device's format as it streams.
 bool StreamedFromFile(const WaveData& wave) {
-  if (wave.encoding != 1 || wave.bits != 16 || (wave.channels != 1 && wave.channels != 2)) return false;
+  if (!WaveStreams::Streamable(wave)) return false;
   const std::uint64_t frames = wave.bytes / (std::uint64_t{wave.channels} * 2);
   return static_cast<double>(frames) / wave.rate > StreamedSeconds;
 }
 
+std::string Megabytes(long double bytes) {
+  return std::to_string(static_cast<long long>((bytes + (1 << 20) - 1) / (1 << 20))) + " MB";
+}
+
 }  // namespace
 
+bool HeldSoundBytes::Take(std::size_t bytes) {
+  std::size_t now = held;
+  do {
+    if (now + bytes > budget) return false;
+  } while (!held.compare_exchange_weak(now, now + bytes));
+  return true;
+}
+
 // A long WAV is only found and checked here, and a WAV whose headers are wrong (one lasting far
-// too long among them) refused unread; anything else is read whole and decoded, which names what
-// is wrong with it.
-SoundFileTraits::Decoded SoundFileTraits::Decode(const std::string& path) {
+// too long among them), or whose samples would take too many bytes, refused unread; anything else
+// is read whole and decoded, which names what is wrong with it.
+SoundFileTraits::Decoded SoundFileTraits::Decode(const std::string& path) const {
   auto source = std::make_shared<SoundSource>();
   const auto headers = ReadWaveFileHeaders(path);
-  if (const auto* wave = std::get_if<WaveData>(&headers); wave != nullptr && StreamedFromFile(*wave)) {
-    source->streamed = StreamedWave{path, *wave};
+  const auto* wave = std::get_if<WaveData>(&headers);
+  if (wave != nullptr && StreamedFromFile(*wave)) {
+    source->streamed = path;
     return source;
   }
   if (const auto* problem = std::get_if<std::string>(&headers); problem != nullptr && *problem != NotAWave) {
     source->problem = *problem;
     return source;
   }
-  // The format chunk and a little more beside the largest sound data the game accepts.
-  const std::uintmax_t limit = MaxSoundDataBytes + 4096;
+  const auto TooMany = [this](long double bytes) {
+    if (bytes > MostBytesOfASound) {
+      return "its samples would take " + Megabytes(bytes) + ", more than the " + Megabytes(MostBytesOfASound) +
+             " a sound decoded whole may (a long WAV of 16-bit samples is played from its file instead)";
+    }
+    return "its samples (" + Megabytes(bytes) + ") would take the sounds held at once past " +
+           Megabytes(static_cast<long double>(held->Budget()));
+  };
+  if (wave != nullptr) {
+    if (const long double bytes = PlaybackBytes(*wave); bytes > MostBytesOfASound || !held->Fit(static_cast<std::size_t>(bytes))) {
+      source->problem = TooMany(bytes);
+      return source;
+    }
+  }
+  // The format chunk and a little more beside the largest sound data held whole.
+  const std::uintmax_t limit = MostBytesOfASound + 4096;
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path, limit, source->problem);
   if (!source->problem.empty()) return source;
   DecodedSound decoded = DecodeSound(bytes);
-  source->whole = std::move(decoded.chunk);
-  source->problem = std::move(decoded.problem);
+  if (!decoded.problem.empty()) {
+    source->problem = std::move(decoded.problem);
+    return source;
+  }
+  const std::size_t samples = decoded.chunk->alen;
+  if (samples > MostBytesOfASound || !held->Take(samples)) {
+    source->problem = TooMany(static_cast<long double>(samples));
+    return source;
+  }
+  Mix_Chunk* const chunk = decoded.chunk.get();
+  source->whole.reset(chunk, [decoding = std::move(decoded.chunk), held = held, samples](Mix_Chunk*) mutable {
+    decoding.reset();
+    held->Give(samples);
+  });
   return source;
 }
 
@@ -130,14 +177,15 @@ Sound::Device::~Device() {
 }
 
 Sound::Sound(const SoundSettings& settings, Files& files)
-    : files(files, KeptSoundBytes), handleCount(files) {
+    : files(files, KeptSoundBytes, SoundFileTraits{std::make_shared<HeldSoundBytes>(HeldSoundBudget)}),
+      handleCount(files) {
   device.open = OpenAudioDevice(settings);
   if (!device.open) {
     std::fprintf(stderr, "gachadive: no sound device (%s); the game runs silent\n", SDL_GetError());
     return;
   }
   Mix_AllocateChannels(0);
-  streams.emplace();
+  streams.emplace(files.Reports());
   ApplyVolume();
 }
 
@@ -174,6 +222,7 @@ void Sound::FreeSilentReleasedSounds() {
     freeBlocks.push_back({sound.firstChannel, sound.channelCount});
     return true;
   });
+  files.KeepWithinBudget();  // what those held may be forgotten now, before anything is decoded
 }
 
 void Sound::ApplyPause() {
@@ -251,8 +300,13 @@ int Sound::Release(int handle) {
   fadingOut.push_back(sound);
   sounds.erase(found);
   FreeSilentReleasedSounds();
-  files.KeepWithinBudget();
   return 0;
+}
+
+void Sound::DeviceLost(const SDL_AudioDeviceEvent& lost) {
+  if (!device.open || lost.iscapture != 0 || lossSaid) return;  // the game opens one output only
+  lossSaid = true;
+  std::fprintf(stderr, "gachadive: the sound device was lost; the game plays on silently\n");
 }
 
 void Sound::HoldForWindow(bool held) {

@@ -11,7 +11,9 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <compare>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,31 +24,43 @@
 
 namespace platform_internal {
 
-// A long WAV, played from its file: where the data lookup found it, and where its samples lie.
-struct StreamedWave {
-  std::string path;
-  WaveData data;
-};
-
 // What a sound file gives the handles that play it: a short sound's samples, decoded whole and
-// shared, or a long WAV's place in its file, read as each play goes.
+// shared, or a long WAV's file where the data lookup found it, its headers read by each play.
 struct SoundSource {
   std::shared_ptr<Mix_Chunk> whole;
-  std::optional<StreamedWave> streamed;
+  std::optional<std::string> streamed;
   std::string problem;  // why the file cannot be used; neither is there then
 };
 
+// The bytes of samples of every sound decoded whole that is held now, by whatever holds it (a
+// handle, the kept sounds, a decoding made ahead, a play fading out), within a budget; counted
+// from the decodings on either thread.
+class HeldSoundBytes {
+ public:
+  explicit HeldSoundBytes(std::size_t budget) : budget(budget) {}
+  std::size_t Budget() const { return budget; }
+  bool Fit(std::size_t bytes) const { return held + bytes <= budget; }
+  bool Take(std::size_t bytes);  // false, taking none, when they would not fit
+  void Give(std::size_t bytes) { held -= bytes; }
+
+ private:
+  const std::size_t budget;
+  std::atomic<std::size_t> held = 0;
+};
+
 // Sound files as the one loading path takes them (files/Files.h). A streamed file counts as one
-// decoding when its headers are read and checked; its samples take none of the kept bytes.
+// decoding when its headers are read and checked; its samples take none of the kept bytes. A
+// sound decoded whole is held to a size of its own, and all of them together to their budget.
 struct SoundFileTraits {
   struct Variant {
     auto operator<=>(const Variant&) const = default;
   };
   using Decoded = std::shared_ptr<const SoundSource>;
   using Made = std::shared_ptr<const SoundSource>;
-  static Decoded Decode(const std::string& path);
+  Decoded Decode(const std::string& path) const;
   static std::string Make(const SoundSource& decoded, const Variant&, Made& made);
   static std::size_t Bytes(const Made& source) { return source->whole ? source->whole->alen : 0; }
+  std::shared_ptr<HeldSoundBytes> held;
 };
 
 // Plays of long WAVs through the mixer's own channels. SDL_mixer streams only its one music
@@ -56,14 +70,18 @@ struct SoundFileTraits {
 // of a play are then the channel's own, as for any chunk, and a play holds a few kilobytes.
 class WaveStreams {
  public:
-  WaveStreams();  // for the open device
+  // Samples it streams: 16-bit PCM in one or two channels, converted to any device's format.
+  static bool Streamable(const WaveData& wave);
+  explicit WaveStreams(FileReports& reports);  // for the open device
   WaveStreams(const WaveStreams&) = delete;
   WaveStreams& operator=(const WaveStreams&) = delete;
-  // Starts the wave on an idle channel, as Mix_PlayChannel or (looping) Mix_FadeInChannel would
-  // start a chunk: the channel, or -1 when the file cannot be opened or the play not started.
-  int Play(int channel, const StreamedWave& wave, bool looping, int fadeMilliseconds);
+  // Starts the WAV file on an idle channel, as Mix_PlayChannel or (looping) Mix_FadeInChannel
+  // would start a chunk: the channel, or -1 when the file cannot be opened, is no longer one it
+  // streams (named then), or the play is not started.
+  int Play(int channel, const std::string& path, bool looping, int fadeMilliseconds);
 
  private:
+  FileReports& reports;
   int rate = 0;
   Uint16 format = 0;
   int channels = 0;
@@ -92,6 +110,9 @@ class Sound {
   int Play(int handle, int playType);
   int Stop(int handle);
   int Release(int handle);
+  // SDL goes on mixing for a device it lost (unplugged, or its output failing), unheard: the
+  // game plays on silently, and says so once.
+  void DeviceLost(const SDL_AudioDeviceEvent& lost);
   void HoldForWindow(bool held);  // minimised or in the background: every play holds
   void PauseByPlayer(bool paused);
   void Mute(bool muted);
@@ -134,6 +155,7 @@ class Sound {
   int channelsAllocated = 0;
   std::vector<ChannelBlock> freeBlocks;  // channels of released sounds, to be used again
   bool heldByWindow = false;
+  bool lossSaid = false;
   bool pausedByPlayer = false;
   bool muted = false;
   LoadedFiles<SoundFileTraits> files;

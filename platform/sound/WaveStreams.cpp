@@ -1,10 +1,17 @@
 // Long WAVs played from their files through a mixer channel (WaveStreams in Sound.h). Each play
 // reads its own open file and converts it a block at a time on the mixer's thread, as SDL_mixer
-// reads its own music there.
+// reads its own music there. A file written over after it was loaded is never read as samples
+// of another format: each play reads the headers of the file it opened, and stops where that
+// file is written to while it plays.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <variant>
 
 #include "platform/sound/Sound.h"
 
@@ -18,13 +25,40 @@ constexpr std::size_t ReadBytes = 4096;  // of the file at a time: whole frames 
 
 using ConverterOwner = Owned<SDL_AudioStream, SDL_FreeAudioStream>;
 
+// An open file's size and times, which every write to it changes.
+struct Written {
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  bool operator==(const Written&) const = default;
+};
+
+Written WrittenOf(std::FILE* file) {
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0) return {};
+#ifdef _WIN32
+  // Windows' stat holds whole seconds only.
+  return {static_cast<std::int64_t>(status.st_size), status.st_mtime, status.st_ctime};
+#else
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  return {static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim)};
+#endif
+}
+
 // One play of a long WAV. The effect on its channel owns it from the play's start until the
 // channel lets the effect go: at the play's end, a halt, or a finished fade-out.
 class WavePlay {
  public:
-  WavePlay(FileOwner file, ConverterOwner converter, const WaveData& data, bool looping)
+  WavePlay(FileOwner file, ConverterOwner converter, const WaveData& data, bool looping,
+           std::string path, FileReports& reports)
       : file(std::move(file)),
         converter(std::move(converter)),
+        path(std::move(path)),
+        reports(reports),
+        written(WrittenOf(this->file.get())),
         start(data.offset),
         frameBytes(data.channels * 2),
         length(data.bytes / frameBytes * frameBytes),
@@ -70,12 +104,22 @@ class WavePlay {
       looping = false;
       return true;
     }
+    if (WrittenOf(file.get()) != written) {
+      // Read after the write began, these may be samples of another format: never played.
+      reports.Unusable(path, "it was written over while it played; its sound stops there");
+      left = 0;
+      looping = false;
+      return true;
+    }
     left -= read;
     return SDL_AudioStreamPut(converter.get(), samples.data(), static_cast<int>(read)) == 0;
   }
 
   FileOwner file;
   ConverterOwner converter;
+  std::string path;
+  FileReports& reports;
+  Written written;  // as the play checked the file
   std::uint64_t start;
   std::uint32_t frameBytes;
   std::uint64_t length;  // whole frames of sound data
@@ -92,7 +136,11 @@ void EndWavePlay(int /*channel*/, void* play) { delete static_cast<WavePlay*>(pl
 
 }  // namespace
 
-WaveStreams::WaveStreams() {
+bool WaveStreams::Streamable(const WaveData& wave) {
+  return wave.encoding == 1 && wave.bits == 16 && (wave.channels == 1 || wave.channels == 2);
+}
+
+WaveStreams::WaveStreams(FileReports& reports) : reports(reports) {
   Mix_QuerySpec(&rate, &format, &channels);
   silence.assign(static_cast<std::size_t>(BlockFrames) * SDL_AUDIO_BITSIZE(format) / 8 * channels, 0);
   block.abuf = silence.data();
@@ -100,19 +148,29 @@ WaveStreams::WaveStreams() {
   block.volume = MIX_MAX_VOLUME;
 }
 
-int WaveStreams::Play(int channel, const StreamedWave& wave, bool looping, int fadeMilliseconds) {
-  const WaveData& data = wave.data;
+int WaveStreams::Play(int channel, const std::string& path, bool looping, int fadeMilliseconds) {
   std::string problem;
-  FileOwner file = OpenRegularFile(wave.path, problem);
-  if (!file || data.offset > LONG_MAX ||
-      std::fseek(file.get(), static_cast<long>(data.offset), SEEK_SET) != 0) {
+  FileOwner file = OpenRegularFile(path, problem);
+  if (!file) return -1;
+  // The file as it is now, which may have been written over since it was loaded.
+  const auto headers = ReadWaveFileHeaders(file.get());
+  const auto* checked = std::get_if<WaveData>(&headers);
+  if (checked == nullptr || !Streamable(*checked)) {
+    const auto* wrong = std::get_if<std::string>(&headers);
+    reports.Unusable(path, "it was written over since it was loaded: " +
+                               (wrong != nullptr ? *wrong : std::string("no longer 16-bit PCM")));
+    return -1;
+  }
+  const WaveData& data = *checked;
+  if (data.offset > LONG_MAX || std::fseek(file.get(), static_cast<long>(data.offset), SEEK_SET) != 0) {
     return -1;
   }
   ConverterOwner converter(SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(data.channels),
                                               static_cast<int>(data.rate), format,
                                               static_cast<Uint8>(channels), rate));
   if (!converter) return -1;
-  auto play = std::make_unique<WavePlay>(std::move(file), std::move(converter), data, looping);
+  auto play = std::make_unique<WavePlay>(std::move(file), std::move(converter), data, looping,
+                                         path, reports);
   // Set while the channel is idle, which the mixer leaves alone, so it never mixes the silence.
   if (Mix_RegisterEffect(channel, FillWithWave, EndWavePlay, play.get()) == 0) return -1;
   static_cast<void>(play.release());  // the effect's now

@@ -4,6 +4,22 @@
 #include <cmath>
 
 namespace platform_internal {
+namespace {
+
+// The magnified copy goes no further than 4 times the frame (3840 x 2160, 32 MB): smoothed from
+// there to a larger window it looks as sharp, and a copy at the largest whole multiple of a
+// 32767-pixel window would hold 2.4 GB.
+constexpr int MostMagnified = 4;
+
+std::size_t BytesOf(SDL_Texture* texture) {
+  Uint32 format = 0;
+  int width = 0;
+  int height = 0;
+  if (texture == nullptr || SDL_QueryTexture(texture, &format, nullptr, &width, &height) != 0) return 0;
+  return static_cast<std::size_t>(width) * height * SDL_BYTESPERPIXEL(format);
+}
+
+}  // namespace
 
 FramePlacement PlaceFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
   FramePlacement placement;
@@ -39,12 +55,18 @@ bool FramePicture::Create(SDL_Renderer* forRenderer, int width, int height, Uint
 
 SDL_Texture* FramePicture::Magnified(int multiple) {
   if (magnifiedMultiple != multiple) {
+    ForgetMagnified();  // before the new one is made: the two are never held at once
     magnified.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET,
                                       frameSize.x * multiple, frameSize.y * multiple));
     magnifiedMultiple = magnified ? multiple : 0;
     if (magnified) SDL_SetTextureBlendMode(magnified.get(), SDL_BLENDMODE_NONE);
   }
   return magnified.get();
+}
+
+void FramePicture::ForgetMagnified() {
+  magnified.reset();
+  magnifiedMultiple = 0;
 }
 
 void FramePicture::CopyIntoWindow() {
@@ -72,13 +94,17 @@ void FramePicture::CopyIntoWindow() {
   if (area.w <= 0 || area.h <= 0) return;
 
   if (placement.sharp) {
+    ForgetMagnified();
     SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer, frame.get(), nullptr, &area);
     return;
   }
   SDL_Texture* smoothFrom = frame.get();
-  if (placement.wholeMultiple >= 2) {
-    if (SDL_Texture* whole = Magnified(placement.wholeMultiple)) {
+  const int multiple = std::min(placement.wholeMultiple, MostMagnified);
+  if (multiple < 2) {
+    ForgetMagnified();
+  } else {
+    if (SDL_Texture* whole = Magnified(multiple)) {
       SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
       SDL_SetRenderTarget(renderer, whole);
       SDL_RenderCopy(renderer, frame.get(), nullptr, nullptr);
@@ -89,6 +115,8 @@ void FramePicture::CopyIntoWindow() {
   SDL_SetTextureScaleMode(smoothFrom, SDL_ScaleModeLinear);
   SDL_RenderCopy(renderer, smoothFrom, nullptr, &area);
 }
+
+std::size_t FramePicture::TextureBytes() const { return BytesOf(frame.get()) + BytesOf(magnified.get()); }
 
 SDL_FPoint FramePicture::PixelsPerCoordinate(int outputWidth, int outputHeight) const {
   SDL_Window* window = SDL_RenderGetWindow(renderer);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,12 +45,16 @@ class FramePicture {
   // the placement of the latest copy. Not clamped: a point on a bar lies outside the frame.
   SDL_Point WindowToFrame(int x, int y) const;
   SDL_Point FrameToWindow(int x, int y) const;
+  // The bytes of the textures held to show the frame: the frame, and its magnified copy while
+  // the window's size calls for one.
+  std::size_t TextureBytes() const;
 
  private:
   // The window's pixels per window coordinate (above 1 on a high-density display); asked while
   // the window is the render target, as the renderer gives a texture target's size otherwise.
   SDL_FPoint PixelsPerCoordinate(int outputWidth, int outputHeight) const;
   SDL_Texture* Magnified(int multiple);
+  void ForgetMagnified();  // given back whenever the window needs no magnified copy
 
   SDL_Renderer* renderer = nullptr;
   TextureOwner frame;
@@ -130,6 +135,7 @@ class Window {
 
   SDL_Point WindowToFrame(int x, int y) const { return picture.WindowToFrame(x, y); }
   SDL_Point FrameToWindow(int x, int y) const { return picture.FrameToWindow(x, y); }
+  std::size_t FrameTextureBytes() const { return picture.TextureBytes(); }
   // The window's pixels as the latest present showed them, 0xRRGGBB row by row.
   std::vector<std::uint32_t> ReadWindowPixels(int& width, int& height);
 

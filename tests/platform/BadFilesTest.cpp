@@ -164,6 +164,27 @@ const std::vector<BadFile> Cases = {
        WriteBytes(folder.File(name), bytes);
        return folder.File(name);
      }, "lasts 22050 s, far longer than anything the game plays (180 s at most)"},
+    // SDL's converter overflows on rates of a few megahertz.
+    {"five-megahertz.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
+       std::vector<std::uint8_t> bytes = ReadBytes(folder.WriteWav(name, 0.5));
+       PutLittleEndian(bytes, 24, 5'000'000);
+       WriteBytes(folder.File(name), bytes);
+       return folder.File(name);
+     }, "rate of 5000000 samples a second is far beyond any sound card's (384000 at most)"},
+    // A second format chunk that the headers' check reads, where SDL decodes by the first.
+    {"two-formats.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
+       std::vector<std::uint8_t> bytes = ReadBytes(folder.WriteWav(name, 0.5));
+       std::vector<std::uint8_t> first(bytes.begin() + 12, bytes.begin() + 36);
+       PutLittleEndian(first, 12, 5'000'000);
+       bytes.insert(bytes.begin() + 12, first.begin(), first.end());
+       PutLittleEndian(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8));
+       WriteBytes(folder.File(name), bytes);
+       return folder.File(name);
+     }, "rate of 5000000 samples a second is far beyond any sound card's"},
+    // 0.7 MB of 8-bit samples at 8 kHz, 90 s: played at 44.1 kHz in 16-bit stereo, 16 MB.
+    {"long-eight-bit.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
+       return folder.WriteEightBitWav(name, 1, 8000, std::vector<std::uint8_t>(8000 * 90, 128));
+     }, "its samples would take 16 MB, more than the 12 MB a sound decoded whole may"},
     {"no-data.wav", Loader::Sound, [](const TestFolder& folder, const std::string& name) {
        std::vector<std::uint8_t> bytes = ReadBytes(folder.WriteWav(name, 0.01));
        bytes.resize(36);

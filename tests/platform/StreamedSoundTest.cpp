@@ -216,6 +216,68 @@ TEST_F(RecordedSound, ALongSoundPlayedOnceIsHeardWholeAndEndsWithIt) {
   EXPECT_NEAR(lasted, static_cast<long>(frames), BlockFrames);
 }
 
+// Only 16-bit samples are streamed: a WAV of 8-bit samples that lasts as long as a 16-bit one
+// that is streamed is decoded whole, and heard as its samples, not as their bytes two at a time.
+TEST_F(RecordedSound, ALongEightBitSoundIsHeardAsItsSamples) {
+  constexpr double Seconds = 21;  // as many bytes as 10.5 s of 16-bit samples
+  const auto frames = static_cast<std::size_t>(Seconds * Rate);
+  std::vector<std::uint8_t> samples;
+  for (const std::int16_t sample : Noise(2 * frames)) {
+    samples.push_back(static_cast<std::uint8_t>((sample >> 8) + 128));
+  }
+  const int sound = LoadSoundFile(folder.WriteEightBitWav("eight-bit.wav", 2, Rate, samples).c_str(), 3, -1);
+  ASSERT_GT(sound, 0);
+  ASSERT_EQ(PlaySoundHandle(sound, PlayInBackground, FromTheStart), 0);
+  ASSERT_TRUE(RecordFor(Rate));
+  const std::vector<Frame> played = Played();
+
+  // Started once, it has no fade: from its first frame, each sample widened to 16 bits is its
+  // byte's value to within a step of the byte.
+  const std::size_t start = FirstSound(played);
+  const std::size_t heard = Rate / 2;
+  ASSERT_LT(start + heard, played.size());
+  const auto Near = [](int value, std::uint8_t sample) {
+    return std::abs(value - (sample - 128) * 256 * MixVolume / 128) <= 256;
+  };
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < heard; ++i) {
+    wrong += !Near(played[start + i].left, samples[2 * i]) || !Near(played[start + i].right, samples[2 * i + 1]);
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// A streamed file written over in place (as cp does) is never heard as samples of another
+// format: the play under way stops where the file changed, a new play reads the new headers and
+// refuses them, and each is said once.
+TEST_F(RecordedSound, AStreamedFileWrittenOverInPlaceIsNeverHeardAsNoise) {
+  const auto frames = static_cast<std::size_t>(10.5 * Rate);
+  const std::string music = folder.WriteWavSamples("music.wav", 2, Rate, Noise(2 * frames));
+  const int sound = LoadSoundFile(music.c_str(), 3, -1);
+  ASSERT_GT(sound, 0);
+  ASSERT_EQ(PlaySoundHandle(sound, PlayLooping, FromTheStart), 0);
+  ASSERT_TRUE(RecordFor(Rate / 2));
+  testing::internal::CaptureStderr();
+  std::vector<std::uint8_t> loud(2 * frames);
+  for (std::size_t i = 0; i < loud.size(); ++i) loud[i] = i % 2 == 0 ? 255 : 0;
+  {
+    std::ofstream over(music, std::ios::binary | std::ios::trunc);  // the same file, not a new one
+    const std::string written = folder.WriteEightBitWav("eight-bit.wav", 2, Rate, loud);
+    std::ifstream in(written, std::ios::binary);
+    over << in.rdbuf();
+  }
+  const std::uintmax_t changed = RecordedFrames();
+  ASSERT_TRUE(RecordFor(Rate / 2));
+  EXPECT_EQ(PlaySoundHandle(sound, PlayLooping, FromTheStart), -1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::vector<Frame> played = Played();
+
+  EXPECT_EQ(said, "gachadive: cannot use " + music +
+                      ": it was written over while it played; its sound stops there\n");
+  // What the mixer had taken before the write may still be heard; nothing after.
+  ASSERT_LT(changed + Rate / 4, played.size());
+  EXPECT_EQ(FirstSound(played, changed + Rate / 4), played.size());
+}
+
 class StreamedSoundFile : public HeadlessPlatform {
  protected:
   void SetUp() override {
@@ -251,6 +313,20 @@ TEST_F(StreamedSoundFile, IsReadOnceToBeCheckedAndEachPlayReadsItsOwnOpenFile) {
   EXPECT_EQ(PlaySoundHandle(second, PlayInBackground, FromTheStart), -1);
   EXPECT_EQ(platform_control::CountSoundStarts(second), 1);
   EXPECT_TRUE(platform_control::SoundIsPlaying(second));
+}
+
+TEST_F(StreamedSoundFile, WrittenOverAfterItWasLoadedItIsRefusedWhenPlayed) {
+  ASSERT_TRUE(platform_control::AudioDeviceOpen());
+  const std::string music = folder.WriteWav("music.wav", 10.5);
+  const int sound = LoadSoundFile(music.c_str(), 3, -1);
+  ASSERT_GT(sound, 0);
+  folder.WriteEightBitWav("music.wav", 2, 44100, std::vector<std::uint8_t>(2 * 44100 * 21, 255));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PlaySoundHandle(sound, PlayLooping, FromTheStart), -1);
+  EXPECT_EQ(PlaySoundHandle(sound, PlayLooping, FromTheStart), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "gachadive: cannot use " + music + ": it was written over since it was loaded: no longer 16-bit PCM\n");
+  EXPECT_FALSE(platform_control::SoundIsPlaying(sound));
 }
 
 }  // namespace

@@ -225,4 +225,24 @@ TEST_F(WindowScaling, ThePointerIsMappedThroughTheSamePlacement) {
   }
 }
 
+// Between whole multiples the frame is magnified on its way to the window's size, to 4 times at
+// most; the copy is given back once the window needs none, and resizing never piles up more.
+TEST_F(WindowScaling, TheMagnifiedCopyIsBoundedAndGivenBackWhenTheWindowShrinks) {
+  constexpr std::size_t Frame = 960 * 540 * 4;
+  const auto HeldAt = [](int width, int height) {
+    platform_control::ResizeWindow(width, height);
+    PresentFrame();
+    return platform_control::FrameTextureBytes();
+  };
+  EXPECT_EQ(HeldAt(960, 540), Frame);
+  EXPECT_EQ(HeldAt(2000, 1200), Frame + 4 * Frame) << "twice the frame each way";
+  EXPECT_EQ(HeldAt(6000, 3400), Frame + 16 * Frame) << "four times each way, not six";
+  EXPECT_EQ(HeldAt(1920, 1080), Frame) << "sharp at twice: no copy";
+  EXPECT_EQ(HeldAt(6000, 3400), Frame + 16 * Frame);
+  EXPECT_EQ(HeldAt(1366, 768), Frame) << "under twice: no copy";
+  const int sizes[][2] = {{3000, 1700}, {2100, 1190}, {4100, 2310}, {1000, 600}, {5000, 2820}, {700, 400}};
+  for (const auto& size : sizes) EXPECT_LE(HeldAt(size[0], size[1]), Frame + 16 * Frame);
+  EXPECT_EQ(HeldAt(960, 540), Frame);
+}
+
 }  // namespace

@@ -99,6 +99,28 @@ std::string TestFolder::WriteWavSamples(const std::string& name, int channels, i
   return file;
 }
 
+std::string TestFolder::WriteEightBitWav(const std::string& name, int channels, int rate,
+                                        const std::vector<std::uint8_t>& samples) const {
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size());
+  const std::string file = File(name);
+  std::ofstream out(file, std::ios::binary);
+  out.write("RIFF", 4);
+  WriteLittleEndian(out, 4 + 24 + 8 + dataBytes + (dataBytes & 1), 4);
+  out.write("WAVEfmt ", 8);
+  WriteLittleEndian(out, 16, 4);
+  WriteLittleEndian(out, 1, 2);  // PCM
+  WriteLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
+  WriteLittleEndian(out, static_cast<std::uint32_t>(rate), 4);
+  WriteLittleEndian(out, static_cast<std::uint32_t>(rate * channels), 4);
+  WriteLittleEndian(out, static_cast<std::uint32_t>(channels), 2);
+  WriteLittleEndian(out, 8, 2);
+  out.write("data", 4);
+  WriteLittleEndian(out, dataBytes, 4);
+  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+  if ((dataBytes & 1) != 0) out.put(0);
+  return file;
+}
+
 std::vector<Rgba> Filled(int width, int height, Rgba colour) {
   return std::vector<Rgba>(static_cast<std::size_t>(width) * height, colour);
 }

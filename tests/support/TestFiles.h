@@ -31,6 +31,9 @@ class TestFolder {
   // format and its data, as some tools leave one: the samples begin past byte 44.
   std::string WriteWavSamples(const std::string& name, int channels, int rate,
                               const std::vector<std::int16_t>& samples) const;
+  // An 8-bit WAV of these samples (unsigned, 128 silent, channels interleaved).
+  std::string WriteEightBitWav(const std::string& name, int channels, int rate,
+                               const std::vector<std::uint8_t>& samples) const;
 
  private:
   std::filesystem::path path;
