@@ -85,14 +85,17 @@ void FadeOutPlays(int first, int count) {
   });
 }
 
-// 16-bit PCM in one or two channels, which SDL converts to any device's format as it streams.
 bool StreamedFromFile(const WaveData& wave) {
-  if (wave.encoding != 1 || wave.bits != 16 || (wave.channels != 1 && wave.channels != 2)) return false;
+  if (!StreamableWave(wave)) return false;
   const std::uint64_t frames = wave.bytes / (std::uint64_t{wave.channels} * 2);
   return static_cast<double>(frames) / wave.rate > StreamedSeconds;
 }
 
 }  // namespace
+
+bool StreamableWave(const WaveData& wave) {
+  return wave.encoding == 1 && wave.bits == 16 && (wave.channels == 1 || wave.channels == 2);
+}
 
 // A long WAV is only found and checked here, and a WAV whose headers are wrong (one lasting far
 // too long among them) refused unread; anything else is read whole and decoded, which names what

@@ -28,6 +28,10 @@ struct StreamedWave {
   WaveData data;
 };
 
+// 16-bit PCM in one or two channels, which SDL converts to any device's format as it streams: a
+// WAV of it lasting long enough is streamed from its file rather than decoded whole.
+bool StreamableWave(const WaveData& wave);
+
 // What a sound file gives the handles that play it: a short sound's samples, decoded whole and
 // shared, or a long WAV's place in its file, read as each play goes.
 struct SoundSource {
@@ -56,6 +60,10 @@ struct SoundFileTraits {
 // of a play are then the channel's own, as for any chunk, and a play holds a few kilobytes.
 class WaveStreams {
  public:
+  // The first blocks a play of the wave would hand the mixer, read from the file (at its start)
+  // and converted as a play converts them: the streaming's own path, for the fuzzer to drive.
+  static std::vector<Uint8> FirstBlocks(FileOwner file, const WaveData& wave, int blocks);
+
   WaveStreams();  // for the open device
   WaveStreams(const WaveStreams&) = delete;
   WaveStreams& operator=(const WaveStreams&) = delete;

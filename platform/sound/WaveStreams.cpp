@@ -84,6 +84,13 @@ class WavePlay {
   bool flushed = false;
 };
 
+// A play's converter, from the file's samples to the open device's format.
+ConverterOwner ConverterFor(const WaveData& data, Uint16 format, int channels, int rate) {
+  return ConverterOwner(SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(data.channels),
+                                           static_cast<int>(data.rate), format,
+                                           static_cast<Uint8>(channels), rate));
+}
+
 void FillWithWave(int /*channel*/, void* block, int bytes, void* play) {
   static_cast<WavePlay*>(play)->Fill(static_cast<Uint8*>(block), bytes);
 }
@@ -108,9 +115,7 @@ int WaveStreams::Play(int channel, const StreamedWave& wave, bool looping, int f
       std::fseek(file.get(), static_cast<long>(data.offset), SEEK_SET) != 0) {
     return -1;
   }
-  ConverterOwner converter(SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(data.channels),
-                                              static_cast<int>(data.rate), format,
-                                              static_cast<Uint8>(channels), rate));
+  ConverterOwner converter = ConverterFor(data, format, channels, rate);
   if (!converter) return -1;
   auto play = std::make_unique<WavePlay>(std::move(file), std::move(converter), data, looping);
   // Set while the channel is idle, which the mixer leaves alone, so it never mixes the silence.
@@ -129,6 +134,22 @@ int WaveStreams::Play(int channel, const StreamedWave& wave, bool looping, int f
   }
   if (started == -1) Mix_UnregisterEffect(channel, FillWithWave);  // which frees the play
   return started;
+}
+
+std::vector<Uint8> WaveStreams::FirstBlocks(FileOwner file, const WaveData& wave, int blocks) {
+  const WaveStreams device;
+  if (wave.offset > LONG_MAX || std::fseek(file.get(), static_cast<long>(wave.offset), SEEK_SET) != 0) {
+    return {};
+  }
+  ConverterOwner converter = ConverterFor(wave, device.format, device.channels, device.rate);
+  if (!converter) return {};
+  WavePlay play(std::move(file), std::move(converter), wave, false);
+  std::vector<Uint8> mixed(device.silence.size() * static_cast<std::size_t>(blocks));
+  for (int block = 0; block < blocks; ++block) {
+    play.Fill(mixed.data() + device.silence.size() * static_cast<std::size_t>(block),
+              static_cast<int>(device.silence.size()));
+  }
+  return mixed;
 }
 
 }  // namespace platform_internal
