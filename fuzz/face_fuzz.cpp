@@ -1,6 +1,7 @@
-// Any bytes as the game's face: freetype, through SDL_ttf, opens it or refuses it, and every text
-// the game draws, at the size it draws it, renders without a crash or an out-of-bounds read or
-// write, into a picture whose every pixel can be read.
+// Any bytes as the game's face, the game's way: freetype, through SDL_ttf, opens it or refuses it,
+// the game's check passes it or refuses it, and every text the game draws, at the size it draws it,
+// renders without a crash, an out-of-bounds read or write or an allocation out of proportion, into
+// a picture whose every pixel can be read, or is refused with a reason.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -30,19 +31,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::map<int, platform_internal::FontOwner> faces;  // one opening a size, as the game does
+  // One opening a size, as the game does: the first checked whole before the face is used, each
+  // further one for its proportions.
+  std::map<int, platform_internal::FontOwner> faces;
   for (const GameText& each : GameTexts) {
     auto [face, added] = faces.try_emplace(each.size);
     if (added) {
       face->second = platform_internal::OpenFaceAtLineHeight(
           SDL_RWFromConstMem(data, static_cast<int>(size)), 0, each.size);
+      if (!face->second) return 0;  // refused: the game tries its next face
+      const std::string problem =
+          faces.size() == 1 ? platform_internal::FaceCannotDrawGameTexts(face->second.get(), each.size)
+                            : platform_internal::FaceOutOfProportion(face->second.get(), each.size);
+      if (!problem.empty()) return 0;  // refused, or this size left out, with the reason said
     }
-    if (!face->second) return 0;  // refused: the game tries its next face
+    std::string problem;
     const platform_internal::SurfaceOwner drawn(
-        TTF_RenderUTF8_Blended(face->second.get(), each.text, SDL_Color{255, 255, 255, 255}));
-    // A face whose lines have no height draws a picture with no rows: nothing to show, no fault.
-    if (!drawn || drawn->w <= 0 || drawn->h <= 0) continue;
-    if (drawn->pitch < drawn->w * 4) std::abort();  // rows overlap: the game would misdraw
+        platform_internal::DrawTextLine(face->second.get(), each.size, each.text, true, problem));
+    if (!drawn) {
+      if (problem.empty()) std::abort();  // not drawn without a reason
+      continue;
+    }
+    if (drawn->w <= 0 || drawn->h <= 0 || drawn->pitch < drawn->w * 4) std::abort();  // would misdraw
     const auto* pixels = static_cast<const std::uint8_t*>(drawn->pixels);
     volatile std::uint8_t last = pixels[static_cast<std::size_t>(drawn->h - 1) * drawn->pitch +
                                         static_cast<std::size_t>(drawn->w) * 4 - 1];

@@ -91,6 +91,8 @@ class FileReports {
   void Missing(const std::string& path, const std::vector<std::string>& placesTried,
                const std::vector<std::string>& foldersTried);
   void NoFace(bool anyFaceTried, const std::vector<std::string>& foldersTried);
+  // The face chosen stopped drawing during play (its file changed, or a size out of proportion).
+  void FaceStoppedDrawing(const std::string& path, const std::string& reason);
 
  private:
   bool First(const std::string& path);
@@ -252,6 +254,17 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> bytes);
 // pixels, ascent and descent together, as on the desktop's own font sizes (SDL_ttf's size is the
 // em, a little smaller); null when freetype cannot open it. SDL_ttf must be started.
 FontOwner OpenFaceAtLineHeight(SDL_RWops* stream, int index, int lineHeight);
+// Why a face opened at lineHeight cannot serve the game: a character the game writes without a
+// glyph or without ink, or metrics out of proportion; empty when it can. The game checks a face so
+// before it draws with it, and tries its next face when this says why not.
+std::string FaceCannotDrawGameTexts(TTF_Font* face, int lineHeight);
+// The proportions alone (line height, ascent, descent, the game's characters' boxes), for each
+// further size of a face already checked.
+std::string FaceOutOfProportion(TTF_Font* face, int lineHeight);
+// One line of text in white, smoothed or not, measured first so that no text is drawn far out of
+// proportion to the line height; null with the reason in problem.
+SurfaceOwner DrawTextLine(TTF_Font* face, int lineHeight, const std::string& text, bool smooth,
+                          std::string& problem);
 
 // Opening a file the game reads only when it is a regular file: a FIFO or a device named where a
 // picture, sound or font should be would block the opening, or the reading, for good. Opening

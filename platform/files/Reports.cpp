@@ -284,4 +284,9 @@ void FileReports::NoFace(bool anyFaceTried, const std::vector<std::string>& fold
   ShowPlayerOnce("a font face to write with", foldersTried);
 }
 
+void FileReports::FaceStoppedDrawing(const std::string& path, const std::string& reason) {
+  if (!First(path)) return;
+  Say("gachadive: the face " + path + " stopped drawing: " + reason + "; texts it cannot draw are left out\n");
+}
+
 }  // namespace platform_internal

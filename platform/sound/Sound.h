@@ -72,6 +72,10 @@ class WaveStreams {
  public:
   // Samples it streams: 16-bit PCM in one or two channels, converted to any device's format.
   static bool Streamable(const WaveData& wave);
+  // The first blocks a play of the wave would hand the mixer, read from the file (at its start)
+  // and converted as a play converts them: the streaming's own path, for the fuzzer to drive.
+  static std::vector<Uint8> FirstBlocks(FileOwner file, const WaveData& wave, int blocks);
+
   explicit WaveStreams(FileReports& reports);  // for the open device
   WaveStreams(const WaveStreams&) = delete;
   WaveStreams& operator=(const WaveStreams&) = delete;

@@ -128,6 +128,13 @@ class WavePlay {
   bool flushed = false;
 };
 
+// A play's converter, from the file's samples to the open device's format.
+ConverterOwner ConverterFor(const WaveData& data, Uint16 format, int channels, int rate) {
+  return ConverterOwner(SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(data.channels),
+                                           static_cast<int>(data.rate), format,
+                                           static_cast<Uint8>(channels), rate));
+}
+
 void FillWithWave(int /*channel*/, void* block, int bytes, void* play) {
   static_cast<WavePlay*>(play)->Fill(static_cast<Uint8*>(block), bytes);
 }
@@ -165,9 +172,7 @@ int WaveStreams::Play(int channel, const std::string& path, bool looping, int fa
   if (data.offset > LONG_MAX || std::fseek(file.get(), static_cast<long>(data.offset), SEEK_SET) != 0) {
     return -1;
   }
-  ConverterOwner converter(SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(data.channels),
-                                              static_cast<int>(data.rate), format,
-                                              static_cast<Uint8>(channels), rate));
+  ConverterOwner converter = ConverterFor(data, format, channels, rate);
   if (!converter) return -1;
   auto play = std::make_unique<WavePlay>(std::move(file), std::move(converter), data, looping,
                                          path, reports);
@@ -187,6 +192,23 @@ int WaveStreams::Play(int channel, const std::string& path, bool looping, int fa
   }
   if (started == -1) Mix_UnregisterEffect(channel, FillWithWave);  // which frees the play
   return started;
+}
+
+std::vector<Uint8> WaveStreams::FirstBlocks(FileOwner file, const WaveData& wave, int blocks) {
+  FileReports unheard;  // the fuzzer reads the blocks; nothing is said
+  const WaveStreams device(unheard);
+  if (wave.offset > LONG_MAX || std::fseek(file.get(), static_cast<long>(wave.offset), SEEK_SET) != 0) {
+    return {};
+  }
+  ConverterOwner converter = ConverterFor(wave, device.format, device.channels, device.rate);
+  if (!converter) return {};
+  WavePlay play(std::move(file), std::move(converter), wave, false, std::string(), unheard);
+  std::vector<Uint8> mixed(device.silence.size() * static_cast<std::size_t>(blocks));
+  for (int block = 0; block < blocks; ++block) {
+    play.Fill(mixed.data() + device.silence.size() * static_cast<std::size_t>(block),
+              static_cast<int>(device.silence.size()));
+  }
+  return mixed;
 }
 
 }  // namespace platform_internal

@@ -7,9 +7,7 @@
 #endif
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "platform/text/Text.h"
 
@@ -28,11 +26,6 @@ constexpr const char* JapaneseSample = "残り回ガチャを引けませんで�
 // 256 places chosen by its number, so the ASCII ones go last and keep theirs.
 constexpr const char* PrintableAscii =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
-// The characters a face must draw to be used: every one the game writes. A face may open and
-// still draw nothing (its outlines damaged), or lack the Japanese ones.
-constexpr std::u32string_view GameCharacters =
-    U"残り回ガチャを引けませんでした。"
-    U"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 // A string not drawn for this many frames gives its texture back.
 constexpr long UnusedFramesBeforeRelease = 120;
 
@@ -110,31 +103,6 @@ bool FindAnyJapaneseFace(std::string& path, int& index) {
 }
 #endif
 
-bool HasInk(const SDL_Surface& glyph) {  // an 8-bit surface, as TTF_RenderGlyph32_Solid makes
-  for (int y = 0; y < glyph.h; ++y) {
-    const auto* row = static_cast<const Uint8*>(glyph.pixels) + static_cast<std::ptrdiff_t>(y) * glyph.pitch;
-    if (std::any_of(row, row + glyph.w, [](Uint8 pixel) { return pixel != 0; })) return true;
-  }
-  return false;
-}
-
-// Why the face cannot draw the game's texts: the first of its characters without a glyph, or
-// whose glyph leaves no ink; empty when it draws them all.
-std::string CannotDraw(TTF_Font* font) {
-  const SDL_Color white{255, 255, 255, 255};
-  for (const char32_t character : GameCharacters) {
-    const bool provided = TTF_GlyphIsProvided32(font, character) != 0;
-    const SurfaceOwner glyph(provided ? TTF_RenderGlyph32_Solid(font, character, white) : nullptr);
-    if (!glyph || !HasInk(*glyph)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-      return std::string("it cannot draw the game's texts (") + (provided ? "no ink for " : "no glyph for ") +
-             code + ")";
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 Text::Text(Window& window, Pictures& pictures, Files& files)
@@ -173,7 +141,7 @@ bool Text::OpenFace() {
     if (std::find(passedOver.begin(), passedOver.end(), candidate) != passedOver.end()) continue;
     std::string problem;
     const FontOwner trial = OpenFont(candidate, size, problem);
-    if (trial) problem = CannotDraw(trial.get());
+    if (trial) problem = FaceCannotDrawGameTexts(trial.get(), size);
     if (problem.empty()) {
       face = candidate;
       faceOpened = true;
@@ -195,11 +163,14 @@ TTF_Font* Text::FontOfCurrentSize() {
   if (found != fontsBySize.end()) return found->second.get();
   std::string problem;
   FontOwner font = OpenFont(face, size, problem);  // a text size is the height of a line of text
-  if (!font) return nullptr;
-  const std::string warm = std::string(JapaneseSample) + PrintableAscii;
-  const SDL_Color white{255, 255, 255, 255};
-  const SurfaceOwner warmed(style == 2 ? TTF_RenderUTF8_Blended(font.get(), warm.c_str(), white)
-                                       : TTF_RenderUTF8_Solid(font.get(), warm.c_str(), white));
+  if (font) problem = FaceOutOfProportion(font.get(), size);
+  if (!problem.empty()) {
+    files.Reports().FaceStoppedDrawing(face.path, problem);
+    fontsBySize.emplace(size, nullptr);  // not opened again every frame
+    return nullptr;
+  }
+  const SurfaceOwner warmed(DrawTextLine(font.get(), size, std::string(JapaneseSample) + PrintableAscii,
+                                         style == 2, problem));
   return fontsBySize.emplace(size, std::move(font)).first->second.get();
 }
 
@@ -209,10 +180,12 @@ const Text::RenderedText* Text::Render(const std::string& string) {
   if (found == rendered.end()) {
     TTF_Font* font = FontOfCurrentSize();
     if (font == nullptr) return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
-    const SurfaceOwner surface(style == 2 ? TTF_RenderUTF8_Blended(font, string.c_str(), white)
-                                          : TTF_RenderUTF8_Solid(font, string.c_str(), white));
-    if (!surface) return nullptr;
+    std::string problem;
+    const SurfaceOwner surface(DrawTextLine(font, size, string, style == 2, problem));
+    if (!surface) {
+      files.Reports().FaceStoppedDrawing(face.path, problem);
+      return nullptr;
+    }
     RenderedText entry;
     entry.texture.reset(SDL_CreateTextureFromSurface(window.Renderer(), surface.get()));
     entry.width = surface->w;

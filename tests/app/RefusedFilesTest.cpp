@@ -1,5 +1,6 @@
 // Files that are there but cannot serve the game: a picture far larger than the game draws it, a
-// sound far longer than any moment needs, a face that opens but cannot draw the game's characters,
+// sound far longer than any moment needs, a face that opens but cannot draw the game's characters
+// or would draw them far out of proportion,
 // a FIFO or a folder in a file's place, a loop of links, a face that may not be read. The game's
 // own start (the preparation check, with the game's data lookup, copied out of the build tree so
 // that no other copy is found) names each once, in one line with the system's or the game's
@@ -60,17 +61,82 @@ void WriteDamagedFace(const fs::path& file, std::size_t from, std::size_t to) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+std::uint16_t BigEndian16(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) << 8 | static_cast<std::uint8_t>(bytes[at + 1]));
+}
+
+void PutBigEndian(std::string& bytes, std::size_t at, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
+}
+
+struct FaceTable {
+  std::size_t offset = 0, length = 0;
+};
+
+FaceTable TableOf(const std::string& face, const char* tag) {
+  for (std::size_t entry = 12; entry < 12 + 16 * std::size_t{BigEndian16(face, 4)}; entry += 16) {
+    if (face.compare(entry, 4, tag) == 0) return {BigEndian32(face, entry + 8), BigEndian32(face, entry + 12)};
+  }
+  ADD_FAILURE() << "the shipped face has no " << tag << " table";
+  return {};
+}
+
 // Only its outlines damaged (the glyf table): names and characters intact, fontconfig lists it.
 void WriteFaceWithDamagedOutlines(const fs::path& file) {
-  const std::string bytes = ShippedFace();
-  const std::size_t tables = static_cast<std::uint8_t>(bytes[4]) << 8 | static_cast<std::uint8_t>(bytes[5]);
-  for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
-    if (bytes.compare(entry, 4, "glyf") != 0) continue;
-    const std::size_t offset = BigEndian32(bytes, entry + 8);
-    WriteDamagedFace(file, offset, offset + BigEndian32(bytes, entry + 12));
-    return;
+  const FaceTable outlines = TableOf(ShippedFace(), "glyf");
+  WriteDamagedFace(file, outlines.offset, outlines.offset + outlines.length);
+}
+
+// The glyph of a character, from the face's Unicode map of the BMP (a format 4 subtable).
+std::uint32_t GlyphOf(const std::string& face, char16_t character) {
+  const std::size_t map = TableOf(face, "cmap").offset;
+  for (std::size_t record = map + 4; record < map + 4 + 8 * std::size_t{BigEndian16(face, map + 2)}; record += 8) {
+    const std::size_t subtable = map + BigEndian32(face, record + 4);
+    if (BigEndian16(face, record) != 3 || BigEndian16(face, record + 2) != 1 || BigEndian16(face, subtable) != 4) {
+      continue;
+    }
+    const std::size_t segments = BigEndian16(face, subtable + 6) / 2;
+    const std::size_t ends = subtable + 14, starts = ends + 2 * segments + 2;
+    const std::size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+    for (std::size_t segment = 0; segment < segments; ++segment) {
+      if (character > BigEndian16(face, ends + 2 * segment)) continue;
+      const std::uint16_t start = BigEndian16(face, starts + 2 * segment);
+      const std::uint16_t delta = BigEndian16(face, deltas + 2 * segment);
+      const std::size_t range = ranges + 2 * segment;
+      if (character < start) return 0;
+      if (BigEndian16(face, range) == 0) return static_cast<std::uint16_t>(character + delta);
+      const std::uint16_t glyph = BigEndian16(face, range + BigEndian16(face, range) + 2 * (character - start));
+      return glyph == 0 ? 0 : static_cast<std::uint16_t>(glyph + delta);
+    }
   }
-  ADD_FAILURE() << "the shipped face has no glyf table";
+  ADD_FAILURE() << "the shipped face maps no glyph to U+" << std::hex << int{character};
+  return 0;
+}
+
+// The shipped face with one of the game's characters ('A') given an empty outline: it is still
+// provided, and drawn without ink. Its outline's start is moved to its end in the glyph locations.
+void WriteFaceWithAnInklessGlyph(const fs::path& file) {
+  std::string face = ShippedFace();
+  const std::uint32_t glyph = GlyphOf(face, u'A');
+  const std::size_t locations = TableOf(face, "loca").offset;
+  const bool longLocations = BigEndian16(face, TableOf(face, "head").offset + 50) != 0;
+  const int size = longLocations ? 4 : 2;
+  const std::size_t at = locations + static_cast<std::size_t>(size) * glyph;
+  const std::uint32_t end = longLocations ? BigEndian32(face, at + 4) : BigEndian16(face, at + 2);
+  PutBigEndian(face, at, end, size);
+  std::ofstream(file, std::ios::binary) << face;
+}
+
+// The shipped face with 70 units to its em and its lines' ascent, descent and gap set far out of
+// reach (-30721, -7420, -24059 units): every text it draws is hundreds of times its line's height.
+void WriteFaceOutOfProportion(const fs::path& file) {
+  std::string face = ShippedFace();
+  PutBigEndian(face, TableOf(face, "head").offset + 18, 70, 2);
+  const std::size_t lines = TableOf(face, "hhea").offset;
+  PutBigEndian(face, lines + 4, static_cast<std::uint16_t>(-30721), 2);
+  PutBigEndian(face, lines + 6, static_cast<std::uint16_t>(-7420), 2);
+  PutBigEndian(face, lines + 8, static_cast<std::uint16_t>(-24059), 2);
+  std::ofstream(file, std::ios::binary) << face;
 }
 
 void WriteLittleEndian(std::ostream& out, std::uint32_t value, int bytes) {
@@ -153,10 +219,17 @@ const Fault Faults[] = {
     {"a damaged shipped face", "data/fonts/RocknRollOne-Regular.ttf",
      [](const TestFolder&, const fs::path& file) { WriteDamagedFace(file, 512, SIZE_MAX); },
      "it cannot draw the game's texts (no glyph for U+"},
-    // Listed first by fontconfig: passed over for the shipped face.
+    // Listed first by fontconfig: passed over for the shipped face. Its damaged outlines reach far
+    // beyond their line.
     {"a damaged system face", "system-faces/RocknRollOne-Regular.ttf",
      [](const TestFolder&, const fs::path& file) { WriteFaceWithDamagedOutlines(file); },
-     "it cannot draw the game's texts (no ink for U+"},
+     "its glyphs are out of proportion (U+"},
+    {"a face with one inkless glyph", "data/fonts/RocknRollOne-Regular.ttf",
+     [](const TestFolder&, const fs::path& file) { WriteFaceWithAnInklessGlyph(file); },
+     "it cannot draw the game's texts (no ink for U+0041)"},
+    {"a face out of proportion", "data/fonts/RocknRollOne-Regular.ttf",
+     [](const TestFolder&, const fs::path& file) { WriteFaceOutOfProportion(file); },
+     "its lines are out of proportion ("},
     {"a FIFO for a picture", "data/Graph/rock.png",
      [](const TestFolder&, const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
      "not a regular file"},

@@ -43,8 +43,8 @@ const Layer Layers[] = {
     {"app", {"app", "scenes", "scene", "input", Seam, ControlSeam}},
     {"tools", {"tools", "app", "scenes", "scene", "input", Seam, ControlSeam}},
     {"bench", {"bench", "tests", "tools", "app", "scenes", "scene", "input", Seam, ControlSeam}},
-    // The fuzzers drive the files library alone.
-    {"fuzz", {"platform/files"}},
+    // The fuzzers drive the files library, and the sound library's streaming.
+    {"fuzz", {"platform/files", "platform/sound"}},
     {"tests", {"tests", "support", "bench", "tools", "app", "scenes", "scene", "input", Seam,
                ControlSeam, "platform/files"}},
 };
