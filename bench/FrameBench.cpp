@@ -1,5 +1,6 @@
 #include "bench/FrameBench.h"
 
+#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
@@ -30,23 +31,37 @@ void HoldOnly(std::vector<int>& held, const std::vector<int>& wanted) {
   held = wanted;
 }
 
-// The bare frame: clear, one opaque window-sized picture in the window's own pixel format copied
-// without blending, present. The cheapest way to fill the window.
+// The bare frame, the floor every frame is measured against: the least a frame can do, in SDL
+// itself on the same headless display and software renderer as the game, in a window of the
+// game's size: read input, clear, copy one opaque 960 x 540 picture in the window's own pixel
+// format into the window, present.
 void BareFrame(benchmark::State& state) {
-  const int picture = LoadGraphic("./Graph/title.png", 0);
-  const int copy = MakeDrawSurface(960, 540, 0);
-  SetDrawTarget(copy);
-  DrawGraphic(0, 0, picture, 0);
-  SetDrawTarget(BackBuffer);
-  for (auto _ : state) {
-    AdvanceFrame();
-    // The platform leaves out a clear that a window-covering copy hides; this frame keeps its
-    // clear by drawing one pixel first.
-    DrawRectangle(0, 0, 1, 1, 0, 1);
-    DrawGraphic(0, 0, copy, 0);
+  constexpr int Width = 960, Height = 540;
+  SDL_Window* window = SDL_CreateWindow("bare frame", 0, 0, Width, Height, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)
+                                             : nullptr;
+  SDL_Texture* picture = renderer != nullptr
+                             ? SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
+                                                 SDL_TEXTUREACCESS_STATIC, Width, Height)
+                             : nullptr;
+  if (picture == nullptr) {
+    state.SkipWithError(SDL_GetError());
+  } else {
+    const std::vector<Uint32> pixels(static_cast<std::size_t>(Width) * Height, 0x3080C0u);
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), Width * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    for (auto _ : state) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event) != 0) {}
+      SDL_RenderClear(renderer);
+      SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyTexture(picture);
   }
-  ReleaseGraphic(copy, 0);
-  ReleaseGraphic(picture, 0);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
 }
 
 }  // namespace

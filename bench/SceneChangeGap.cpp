@@ -67,7 +67,7 @@ std::vector<Gap> GapsAcrossTheSceneChange() {
       }
       if (frame == TitleFrames + 2) platform_control::PressKey(KeyEnter, false);
       if (!AdvanceFrame()) break;
-      // The frame was shown, then waited for its successor's time: between two is a frame's work and wait.
+      // Shown, then waited for the next frame's time: between two is a frame's work and wait.
       const Clock::time_point presented = Clock::now();
       const double cpu = ThreadMilliseconds();
       if (frame >= TitleFrames) gaps.push_back({milliseconds(presented - last), cpu - lastCpu});
