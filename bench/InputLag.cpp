@@ -4,8 +4,9 @@
 // (SDL's disk driver), the game on its title presses P, which dims the frame under the pause
 // sign, and P again; the floor (gachadive_floor) does the least a frame can do and switches
 // between a bright and a dim picture on P. Each round runs the floor and then each game, one
-// after the other, pressing P 30 times at uneven moments; it prints each one's median, fastest
-// and slowest lag and each game's median over the floor's, then the medians over the rounds.
+// after the other, pressing P 60 times at moments spread over a frame; it prints each one's
+// median, fastest and slowest lag (and the medians of the dimming presses and of those undoing
+// it) and each game's median over the floor's, then the medians over the rounds.
 // Usage: gachadive_input_lag [ROUNDS] [OTHER_BUILD_FOLDER ...]   (the game of each folder too)
 #include <X11/keysym.h>
 #include <signal.h>
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int Presses = 30;
+constexpr int Presses = 60;
 
 struct Measured {
   std::string name;
@@ -40,18 +40,22 @@ double Median(std::vector<double> values) {
 }
 
 // The lags of one run, in ms; empty if the program did not run through.
-std::vector<double> LagsOf(const Measured& measured, const std::string& display, unsigned seed) {
+std::vector<double> LagsOf(const Measured& measured, const std::string& display) {
   WatchedProgram program;
   if (!program.Start(measured.program, measured.folder, display,
                      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}) ||
       !program.WaitForPresents(60) || !program.FocusWindow() || !program.WaitForPresents(120)) {
     return {};
   }
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> between(200, 400);  // ms: any moment within a frame
+  // Fifteen frames and a sixtieth of one apart: the presses fall at moments spread evenly over a
+  // frame's time, the same for every program, so that a median of sixty is steady.
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  const auto apart = 15 * period + period / Presses;
+  const Clock::time_point first = Clock::now() + apart;
   std::vector<long long> pressed;
   for (int press = 0; press < Presses; ++press) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(between(random)));
+    std::this_thread::sleep_until(first + press * apart);
     pressed.push_back(program.PressKey(XK_p, true));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     program.PressKey(XK_p, false);
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
   }
   for (int round = 0; round < rounds; ++round) {
     for (Measured& each : measured) {
-      const std::vector<double> lags = LagsOf(each, display, 7u + static_cast<unsigned>(round));
+      const std::vector<double> lags = LagsOf(each, display);
       if (lags.empty()) {
         std::fprintf(stderr, "gachadive_input_lag: %s did not show every press\n", each.name.c_str());
         return 1;
@@ -117,7 +121,11 @@ int main(int argc, char** argv) {
       each.roundMedians.push_back(Median(lags));
       std::printf("round %d  %-50s key to frame: ", round + 1, each.name.c_str());
       PrintSpread("min / median / max", lags);
-      std::printf(" ms");
+      std::vector<double> dimming, brightening;  // even presses dim the frame, odd ones undo it
+      for (std::size_t press = 0; press < lags.size(); ++press) {
+        (press % 2 == 0 ? dimming : brightening).push_back(lags[press]);
+      }
+      std::printf(" ms (median dimming %.1f, undoing it %.1f)", Median(dimming), Median(brightening));
       if (&each != &measured.front()) {
         std::printf(", median over the floor's %.2f",
                     each.roundMedians.back() / measured.front().roundMedians.back());
