@@ -1,6 +1,5 @@
 #include "bench/FrameBench.h"
 
-#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
@@ -29,39 +28,6 @@ void HoldOnly(std::vector<int>& held, const std::vector<int>& wanted) {
     }
   }
   held = wanted;
-}
-
-// The bare frame, the floor every frame is measured against: the least a frame can do, in SDL
-// itself on the same headless display and software renderer as the game, in a window of the
-// game's size: read input, clear, copy one opaque 960 x 540 picture in the window's own pixel
-// format into the window, present.
-void BareFrame(benchmark::State& state) {
-  constexpr int Width = 960, Height = 540;
-  SDL_Window* window = SDL_CreateWindow("bare frame", 0, 0, Width, Height, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)
-                                             : nullptr;
-  SDL_Texture* picture = renderer != nullptr
-                             ? SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
-                                                 SDL_TEXTUREACCESS_STATIC, Width, Height)
-                             : nullptr;
-  if (picture == nullptr) {
-    state.SkipWithError(SDL_GetError());
-  } else {
-    const std::vector<Uint32> pixels(static_cast<std::size_t>(Width) * Height, 0x3080C0u);
-    SDL_UpdateTexture(picture, nullptr, pixels.data(), Width * 4);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    for (auto _ : state) {
-      SDL_Event event;
-      while (SDL_PollEvent(&event) != 0) {}
-      SDL_RenderClear(renderer);
-      SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-      SDL_RenderPresent(renderer);
-    }
-    SDL_DestroyTexture(picture);
-  }
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  if (window != nullptr) SDL_DestroyWindow(window);
 }
 
 }  // namespace
@@ -156,7 +122,5 @@ void RatioReporter::Finalize() {
               << std::setw(6) << times[name].wall / bare->second.wall << "\n";
   }
 }
-
-BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace frame_bench

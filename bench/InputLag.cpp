@@ -1,6 +1,6 @@
 // Input lag as a player meets it: from a key pressed (an XTest key event sent to the X server) to
 // the first present that shows it, read from the frame's pixels at each present
-// (bench/PresentLog.cpp). In a real 960 x 540 window on a private Xvfb, with a sound device
+// (bench/floor/PresentLog.cpp). In a real 960 x 540 window on a private Xvfb, with a sound device
 // (SDL's disk driver), the game on its title presses P, which dims the frame under the pause
 // sign, and P again; the floor (gachadive_floor) does the least a frame can do and switches
 // between a bright and a dim picture on P. Each round runs the floor and then each game, one

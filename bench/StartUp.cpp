@@ -5,7 +5,7 @@
 // files in the page cache, as at a second start; cold: the page cache dropped first
 // (/proc/sys/vm/drop_caches, which needs root; without it cold is left out and said so). Each
 // round starts the floor and then each game warm and cold; every start prints its steps, as
-// bench/PresentLog.cpp notes them, in ms since exec. Last, the medians over the rounds.
+// bench/floor/PresentLog.cpp notes them, in ms since exec. Last, the medians over the rounds.
 // Usage: gachadive_start_up [ROUNDS] [OTHER_BUILD_FOLDER ...]   (each folder's game installed too)
 #include <signal.h>
 #include <stdlib.h>

@@ -1,5 +1,5 @@
 // A program started in a real window on an X server, watched as a player would use it: its
-// presents and start noted by bench/PresentLog.cpp (preloaded), keys pressed through XTest, and
+// presents and start noted by bench/floor/PresentLog.cpp (preloaded), keys pressed through XTest, and
 // the window closed at the end.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/PresentLogFormat.h"
+#include "bench/floor/PresentLogFormat.h"
 
 struct _XDisplay;
 

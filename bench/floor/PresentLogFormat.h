@@ -1,4 +1,4 @@
-// What bench/PresentLog.cpp notes and the benchmarks read: the points of a 960 x 540 window whose
+// What bench/floor/PresentLog.cpp notes and the benchmarks read: the points of a 960 x 540 window whose
 // brightness each present notes (clear of the pause sign's band on either side, and of the
 // title's blinking line), and the log read back.
 #pragma once

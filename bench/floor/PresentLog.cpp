@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/PresentLogFormat.h"
+#include "bench/floor/PresentLogFormat.h"
 
 namespace {
 
