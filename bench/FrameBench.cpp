@@ -30,25 +30,6 @@ void HoldOnly(std::vector<int>& held, const std::vector<int>& wanted) {
   held = wanted;
 }
 
-// The bare frame: clear, one opaque window-sized picture in the window's own pixel format copied
-// without blending, present. The cheapest way to fill the window.
-void BareFrame(benchmark::State& state) {
-  const int picture = LoadGraphic("./Graph/title.png", 0);
-  const int copy = MakeDrawSurface(960, 540, 0);
-  SetDrawTarget(copy);
-  DrawGraphic(0, 0, picture, 0);
-  SetDrawTarget(BackBuffer);
-  for (auto _ : state) {
-    AdvanceFrame();
-    // The platform leaves out a clear that a window-covering copy hides; this frame keeps its
-    // clear by drawing one pixel first.
-    DrawRectangle(0, 0, 1, 1, 0, 1);
-    DrawGraphic(0, 0, copy, 0);
-  }
-  ReleaseGraphic(copy, 0);
-  ReleaseGraphic(picture, 0);
-}
-
 }  // namespace
 
 int RunInBuildFolder(int argc, char** argv, benchmark::BenchmarkReporter* reporter) {
@@ -141,7 +122,5 @@ void RatioReporter::Finalize() {
               << std::setw(6) << times[name].wall / bare->second.wall << "\n";
   }
 }
-
-BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace frame_bench

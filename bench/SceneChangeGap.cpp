@@ -6,6 +6,7 @@
 // players start it: in build/, and installed (`cmake --install` into a temporary prefix) started
 // in / with the data lookup finding the installed files.
 // Usage: gachadive_scene_change_gap [runs]
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -47,6 +48,27 @@ double ThreadMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
+// When the latest frame reached the window, and the thread's CPU time then: a present comes
+// before the wait for the next frame, so it is taken inside the present itself.
+Clock::time_point latestPresent{};
+double latestPresentCpu = 0;
+
+}  // namespace
+
+struct SDL_Renderer;
+
+// This program's own SDL_RenderPresent is the one the platform calls: it notes the moment and
+// hands the frame on to SDL's.
+extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
+  using Present = void (*)(SDL_Renderer*);
+  static const auto sdlPresent = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+  sdlPresent(renderer);
+  latestPresent = Clock::now();
+  latestPresentCpu = ThreadMilliseconds();
+}
+
+namespace {
+
 // The gaps between consecutive presents, from the last title frame into the dive.
 std::vector<Gap> GapsAcrossTheSceneChange() {
   SetUpPlatform();
@@ -67,9 +89,8 @@ std::vector<Gap> GapsAcrossTheSceneChange() {
       }
       if (frame == TitleFrames + 2) platform_control::PressKey(KeyEnter, false);
       if (!AdvanceFrame()) break;
-      // Pacing sleeps before the present: the time between presents is the frame's work and wait.
-      const Clock::time_point presented = Clock::now();
-      const double cpu = ThreadMilliseconds();
+      const Clock::time_point presented = latestPresent;
+      const double cpu = latestPresentCpu;
       if (frame >= TitleFrames) gaps.push_back({milliseconds(presented - last), cpu - lastCpu});
       last = presented;
       lastCpu = cpu;

@@ -42,6 +42,7 @@ constexpr WindowCase Cases[] = {
     {"full screen 1920 x 1080", "1920x1080x24", true},
     {"first window 2880 x 1620 (3840 x 2160 screen)", "3840x2160x24", false},
     {"full screen 1366 x 768", "1366x768x24", true},
+    {"full screen 2560 x 1440", "2560x1440x24", true},
 };
 
 double ProcessMilliseconds() {

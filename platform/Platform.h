@@ -19,7 +19,7 @@ int SetScreenMode(int width, int height, int colourBits, int refreshRate);
 int SetWindowedMode(int windowed);
 int StartPlatform();  // 0, or -1 when the platform cannot start or is already running
 int EndPlatform();
-int PresentFrame();     // shows the back buffer, paced to 60 frames a second
+int PresentFrame();     // shows the back buffer at once, then waits for the next of 60 a second
 int PumpMessages();     // -1 once the window was closed; holds while minimised or unfocused
 int ClearDrawTarget();  // the whole current draw target to black
 

@@ -112,10 +112,12 @@ int EndPlatform() {
 int PresentFrame() {
   RunningPlatform* running = platform.running.get();
   if (running == nullptr) return -1;
-  running->window->Present();
+  const bool shown = running->window->Present();
   running->pictures.AdvancePrepared();
   running->sound.AdvancePrepared();
   running->text.ForgetUnused();
+  // Last, once the work between frames is done: the next frame reads its input at its own time.
+  if (shown) running->window->AwaitNextFrame();
   return 0;
 }
 

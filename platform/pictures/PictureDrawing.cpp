@@ -66,6 +66,7 @@ void Pictures::ForEachTargetTile(const SDL_FRect& area,
   if (drawArea && !Overlaps(area, *drawArea)) return;
   const Picture* surface = target == BackBuffer ? nullptr : Find(target);
   if (surface == nullptr) {
+    window.MarkFrameDrawn();
     BindTarget(window.FrameTexture());
     SDL_RenderSetClipRect(renderer, drawArea ? &*drawArea : nullptr);
     draw(0, 0);

@@ -157,6 +157,12 @@ FramePacing::Clock::duration FramePacing::UntilDue(Clock::time_point now) {
   return due - now;
 }
 
+FramePacing::Clock::duration FramePacing::UntilNextAfterShown(Clock::time_point now) {
+  UntilDue(now);
+  Advance();
+  return due - now;
+}
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   std::unique_ptr<Window> opened(new Window(settings));
   if (!opened->Create()) return nullptr;
@@ -287,16 +293,23 @@ void Window::RemakeFrame() {
   SDL_SetRenderTarget(renderer, picture.Texture());
 }
 
-void Window::Present() {
+bool Window::Present() {
+  // Copied all the same, so that the frame's placement follows the window from the first present.
   picture.CopyIntoWindow();
-  if (settings.paced) {
-    // sleep_for rests on the kernel's high-resolution timers: well under a millisecond late.
-    const auto wait = pacing.UntilDue(FramePacing::Clock::now());
-    if (wait > FramePacing::Clock::duration::zero()) std::this_thread::sleep_for(wait);
-    pacing.Advance();
-  }
-  SDL_RenderPresent(renderer);
+  const bool show = frameDrawn || presentAsked;
+  presentAsked = true;
+  if (show) SDL_RenderPresent(renderer);
   SDL_SetRenderTarget(renderer, picture.Texture());
+  return show;
+}
+
+// The wait comes after the present, not before it: a frame drawn is shown at once, and a key
+// pressed while waiting is read by the next frame, which is shown as soon as it is drawn.
+void Window::AwaitNextFrame() {
+  if (!settings.paced) return;
+  // sleep_for rests on the kernel's high-resolution timers: well under a millisecond late.
+  const auto wait = pacing.UntilNextAfterShown(FramePacing::Clock::now());
+  if (wait > FramePacing::Clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
 
 // F11 and Alt+Enter switch between the window and borderless full screen, Esc leaves full

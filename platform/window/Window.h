@@ -76,6 +76,9 @@ class FramePacing {
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
   Clock::duration UntilDue(Clock::time_point now);  // zero or less: due now
   void Advance() { due += Period; }
+  // For a frame just shown: how long until the next one is due, a period after this one was (or
+  // after now, when this one came so late that the count starts afresh).
+  Clock::duration UntilNextAfterShown(Clock::time_point now);
 
  private:
   static constexpr auto CatchUpLimit = 4 * Period;
@@ -123,8 +126,14 @@ class Window {
   // The frame's textures made again, after the renderer's device lost them; the frame texture is
   // the render target.
   void RemakeFrame();
-  // Shows the frame, paced; the frame texture is the render target again afterwards.
-  void Present();
+  // Shows the frame at once; the frame texture is the render target again afterwards. False when
+  // nothing was shown: the window's first present before anything is drawn into the frame (the
+  // frame loop presents before it draws, and the window is black already).
+  bool Present();
+  // Paced, after a frame is shown: sleeps until the next frame is due, so that the next frame
+  // reads its input as late as it can.
+  void AwaitNextFrame();
+  void MarkFrameDrawn() { frameDrawn = true; }  // something is drawn into the frame
   // Takes the window's own events (closing, focus, its keys F11, Alt+Enter and Esc); false for
   // an event that is the game's. altHeld: the game's own key state, which sent events reach.
   bool HandleEvent(const SDL_Event& event, bool altHeld);
@@ -151,6 +160,8 @@ class Window {
   SDL_Renderer* renderer = nullptr;
   FramePicture picture;
   FramePacing pacing;
+  bool frameDrawn = false;
+  bool presentAsked = false;  // any present, shown or not
   bool closed = false;
   bool focused = false;
   bool everFocused = false;

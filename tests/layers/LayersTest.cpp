@@ -42,6 +42,8 @@ const Layer Layers[] = {
     {"scenes", {"scenes", "scene", "input", Seam}},
     {"app", {"app", "scenes", "scene", "input", Seam, ControlSeam}},
     {"tools", {"tools", "app", "scenes", "scene", "input", Seam, ControlSeam}},
+    // The floor the game is measured against is SDL itself, and so is what watches its presents.
+    {"bench/floor", {"bench/floor"}, true},
     {"bench", {"bench", "tests", "tools", "app", "scenes", "scene", "input", Seam, ControlSeam}},
     // The fuzzers drive the files library, and the sound library's streaming.
     {"fuzz", {"platform/files", "platform/sound"}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "support/HeadlessPlatform.h"
@@ -36,6 +37,19 @@ TEST_F(Frame, PacedPresentsComeSixtyASecondNotThirty) {
   }
   std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
   EXPECT_LT(gaps[gaps.size() / 2], std::chrono::milliseconds(25));
+}
+
+TEST_F(Frame, PresentsAfterAHoldArePacedNotRushed) {
+  // A second minimised or in the background is sixty frames the game never ran: once it plays on,
+  // they are not made up at full speed. Only the lower bound is checked, as above.
+  platform_control::SetFramePacing(true);
+  PresentFrame();
+  PresentFrame();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < 30; ++frame) PresentFrame();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::microseconds(29 * 1000000 / 60 - 1000));
 }
 
 TEST_F(Frame, SecondStartFailsAndStoppedPlatformReportsFailure) {
