@@ -90,11 +90,6 @@ std::vector<double> LagsOf(const Measured& measured, const std::string& display)
   return lags.size() == pressed.size() ? lags : std::vector<double>{};
 }
 
-void PrintSpread(const char* what, std::vector<double> values, int decimals = 1) {
-  std::sort(values.begin(), values.end());
-  std::printf("%s %.*f / %.*f / %.*f", what, decimals, values.front(), decimals,
-              values[values.size() / 2], decimals, values.back());
-}
 
 }  // namespace
 

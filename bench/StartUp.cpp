@@ -83,12 +83,6 @@ double StartOnce(const Measured& measured, const std::string& display, bool prin
   return shown;
 }
 
-void PrintSpread(const char* what, std::vector<double> values, int decimals) {
-  if (values.empty()) return;
-  std::sort(values.begin(), values.end());
-  std::printf("%s %.*f / %.*f / %.*f", what, decimals, values.front(), decimals,
-              values[values.size() / 2], decimals, values.back());
-}
 
 }  // namespace
 

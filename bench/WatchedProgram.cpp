@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -157,4 +158,11 @@ bool WatchedProgram::Close() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+void PrintSpread(const char* what, std::vector<double> values, int decimals) {
+  if (values.empty()) return;
+  std::sort(values.begin(), values.end());
+  std::printf("%s %.*f / %.*f / %.*f", what, decimals, values.front(), decimals,
+              values[values.size() / 2], decimals, values.back());
 }

@@ -40,3 +40,6 @@ class WatchedProgram {
 };
 
 long long MonotonicNanoseconds();
+
+// Prints "WHAT min / median / max" of the values, with that many decimals; nothing for none.
+void PrintSpread(const char* what, std::vector<double> values, int decimals = 1);
