@@ -13,12 +13,17 @@ namespace {
 
 SceneMgr* scenes = nullptr;
 int framesRun = 0;
+bool waitsForFiles = false;  // a scene change is held until the later files are in
 
 // The page's animation frames call back at the display's rate; the platform's frame pacing says
 // how many game frames are due, sixty a second as on the desktop: two at 30 Hz, now and then two
 // at 50 Hz, one at 60 Hz, none on every other frame at 120 Hz. The canvas shows what the last drew.
+// The title plays before the later scenes' files are in; leaving it waits for them, the title's
+// last frame on the canvas (and its music playing) while the page says what it waits for.
 void RunDueFrames() {
   while (platform_control::FrameDue()) {
+    waitsForFiles = platform_control::LaterFilesAreComing() && scenes->PendingScene() != SceneId::None;
+    if (waitsForFiles) continue;
     if (!RunFrame(*scenes)) {
       emscripten_cancel_main_loop();
       EndPlatform();
@@ -45,6 +50,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveMuted() { return platform_control::
 extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveSteers() {
   return scenes && !pause_and_mute::Paused() && scenes->CurrentScene().PlayerSteers() ? 1 : 0;
 }
+
+// The page says whether the later scenes' files are still coming (1, from before the game starts)
+// or in (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void GachaDiveLaterFilesComing(int coming) {
+  platform_control::LaterFilesComing(coming != 0);
+}
+
+// Whether the game waits for the later files to go on, which the page says on the picture.
+extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveWaitsForFiles() { return waitsForFiles ? 1 : 0; }
 
 // The game frames run so far, which the page's tests count against the display's frames.
 extern "C" EMSCRIPTEN_KEEPALIVE int GachaDiveFramesRun() { return framesRun; }

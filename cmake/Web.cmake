@@ -1,26 +1,44 @@
 # The web build: the game as gachadive.js and .wasm with our own page (index.html), its files
-# packed into gachadive.data, the page's manifest, icons and service worker (installed, the page
-# plays offline), and the scripted runner as gachadive-replay.js, run by node.
-# Only the page's copy of the files differs from the desktop's: the music is Ogg Vorbis instead of
-# WAV, and the font keeps only the glyphs the game draws, so the page loads about a fifth of the
-# bytes. Emscripten's link step needs Debian's JavaScript modules (acorn) on NODE_PATH.
+# packed in two parts: gachadive.data, what the title needs (its picture and music, the face and
+# the sound effects), which the page waits for, and gachadive-later.data, the later scenes' files,
+# which come while the title plays; the page's manifest, icons and service worker (installed, the
+# page plays offline), and the scripted runner as gachadive-replay.js, run by node.
+# Only the page's copy of the files differs from the desktop's: the music and the effects are Ogg
+# Vorbis instead of WAV, the pictures are recompressed losslessly by optipng (the same pixels in
+# fewer bytes), and the font keeps only the glyphs the game draws, so the page loads about a tenth
+# of the bytes. Emscripten's link step needs Debian's JavaScript modules (acorn) on NODE_PATH.
 set(link_environment "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 set(page_data ${CMAKE_BINARY_DIR}/page-data)
 find_program(PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_file(FILE_PACKAGER file_packager.py PATHS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-# The music, encoded by sox at a quality that keeps the loops clean.
-set(page_files)
-foreach(name title underwater result)
-  set(ogg ${page_data}/music/${name}.ogg)
-  add_custom_command(OUTPUT ${ogg}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${page_data}/music
-    COMMAND ${SOX} ${CMAKE_BINARY_DIR}/music/${name}.wav -C 4 ${ogg}
-    DEPENDS ${CMAKE_BINARY_DIR}/music/${name}.wav
-    COMMENT "Encoding music/${name}.ogg for the page")
-  list(APPEND page_files ${ogg}@/music/${name}.ogg)
-  list(APPEND page_inputs ${ogg})
+find_program(OPTIPNG optipng REQUIRED)
+set(title_files)  # file@place pairs the packer takes, for the title's part and the later one
+set(later_files)
+set(page_inputs)
+
+# The music and the effects, encoded by sox at a quality that keeps the loops clean; the title's
+# music and every effect (the title plays one) come with the title.
+foreach(file IN LISTS gachadive_built_assets)
+  file(RELATIVE_PATH name ${CMAKE_BINARY_DIR} ${file})
+  if(name MATCHES "^(music|sfx)/(.*)\\.wav$")
+    set(ogg_name ${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.ogg)
+    set(ogg ${page_data}/${ogg_name})
+    get_filename_component(ogg_folder ${ogg} DIRECTORY)
+    add_custom_command(OUTPUT ${ogg}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ogg_folder}
+      COMMAND ${SOX} ${file} -C 4 ${ogg}
+      DEPENDS ${file}
+      COMMENT "Encoding ${ogg_name} for the page")
+    set(packed ${ogg}@/${ogg_name})
+    list(APPEND page_inputs ${ogg})
+    if(name MATCHES "^sfx/" OR name STREQUAL "music/title.wav")
+      list(APPEND title_files ${packed})
+    else()
+      list(APPEND later_files ${packed})
+    endif()
+  endif()
 endforeach()
 
 # The shipped face cut down to the characters the game's texts use.
@@ -32,27 +50,54 @@ add_custom_command(OUTPUT ${font_subset}
           ${text_sources}
   DEPENDS ${GACHADIVE_FONT_FILE} ${CMAKE_SOURCE_DIR}/tools/web/subset-font ${text_sources}
   COMMENT "Cutting the font down to the game's characters for the page")
-list(APPEND page_files ${font_subset}@/fonts/RocknRollOne-Regular.ttf)
+list(APPEND title_files ${font_subset}@/fonts/RocknRollOne-Regular.ttf)
 list(APPEND page_inputs ${font_subset})
 
-# The pictures and sound effects as the desktop has them.
+# The pictures: PNGs recompressed by optipng, which keeps every pixel, its colour type and bit
+# depth (tools/test-web compares the pixels); the few BMPs as the desktop has them. The pictures
+# the title shows (its own and the pause sign) come with the title.
 foreach(file IN LISTS gachadive_built_assets)
   file(RELATIVE_PATH name ${CMAKE_BINARY_DIR} ${file})
-  if(NOT name MATCHES "^music/")
-    # The packer takes '@' for the split between a file and its place; '@@' is one in a name.
-    string(REPLACE "@" "@@" packed_file ${file})
-    string(REPLACE "@" "@@" packed_name ${name})
-    list(APPEND page_files ${packed_file}@/${packed_name})
-    list(APPEND page_inputs ${file})
+  if(name MATCHES "^(music|sfx)/")
+    continue()
+  endif()
+  set(page_file ${file})
+  if(name MATCHES "\\.png$")
+    set(page_file ${page_data}/${name})
+    get_filename_component(page_folder ${page_file} DIRECTORY)
+    add_custom_command(OUTPUT ${page_file}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${page_folder}
+      COMMAND ${OPTIPNG} -quiet -o2 -nc -nb -np -strip all -clobber -out ${page_file} ${file}
+      DEPENDS ${file}
+      COMMENT "Recompressing ${name} for the page")
+  endif()
+  # The packer takes '@' for the split between a file and its place; '@@' is one in a name.
+  string(REPLACE "@" "@@" packed_file ${page_file})
+  string(REPLACE "@" "@@" packed_name ${name})
+  list(APPEND page_inputs ${page_file})
+  if(name STREQUAL "Graph/title.png" OR name STREQUAL "Graph/pause.png")
+    list(APPEND title_files ${packed_file}@/${packed_name})
+  else()
+    list(APPEND later_files ${packed_file}@/${packed_name})
   endif()
 endforeach()
 
+# The title's part is loaded before the game starts, through the packer's own script; of the later
+# part the page needs only the list of where each file lies (gachadive-later-data.js.metadata),
+# which the build writes into the page.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}/gachadive-data.js
-  COMMAND ${PYTHON3} ${FILE_PACKAGER} gachadive.data --preload ${page_files}
+  COMMAND ${PYTHON3} ${FILE_PACKAGER} gachadive.data --preload ${title_files}
           --js-output=gachadive-data.js
   DEPENDS ${page_inputs}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  COMMENT "Packing the page's data")
+  COMMENT "Packing the title's data")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/gachadive-later.data
+          ${CMAKE_BINARY_DIR}/gachadive-later-data.js.metadata
+  COMMAND ${PYTHON3} ${FILE_PACKAGER} gachadive-later.data --preload ${later_files}
+          --js-output=gachadive-later-data.js --separate-metadata
+  DEPENDS ${page_inputs}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Packing the later scenes' data")
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/gachadive.png
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/dist/gachadive.png ${CMAKE_BINARY_DIR}/gachadive.png
@@ -81,6 +126,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/ser
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tools/web -DBUILD_DIR=${CMAKE_BINARY_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/WebPageFiles.cmake
   DEPENDS gachadive ${CMAKE_BINARY_DIR}/gachadive.data ${CMAKE_BINARY_DIR}/gachadive-data.js
+          ${CMAKE_BINARY_DIR}/gachadive-later.data ${CMAKE_BINARY_DIR}/gachadive-later-data.js.metadata
           ${CMAKE_BINARY_DIR}/gachadive.png ${page_icons} ${CMAKE_BINARY_DIR}/gachadive.webmanifest
           ${CMAKE_SOURCE_DIR}/tools/web/index.html ${CMAKE_SOURCE_DIR}/tools/web/service-worker.js
           ${CMAKE_SOURCE_DIR}/cmake/WebPageFiles.cmake

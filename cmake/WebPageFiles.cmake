@@ -2,11 +2,15 @@
 # (index.html) and its service worker into BUILD_DIR from their sources in SOURCE_DIR, with the
 # sizes the page checks its downloads against and the build's name, a hash of every file the
 # worker keeps, so that each build's worker keeps a copy of its own; and page-files.txt, the
-# page's files alone, one a line, which tools/publish-web copies.
-set(kept_files gachadive.js gachadive.wasm gachadive-data.js gachadive.data gachadive.png
-    icon-192.png icon-512.png gachadive.webmanifest)
+# page's files alone, one a line, which tools/publish-web copies. The later scenes' data is
+# unpacked by the page itself: the page holds where each of its files lies.
+set(kept_files gachadive.js gachadive.wasm gachadive-data.js gachadive.data gachadive-later.data
+    gachadive.png icon-192.png icon-512.png gachadive.webmanifest)
 file(SIZE ${BUILD_DIR}/gachadive.wasm PAGE_WASM_SIZE)
 file(SIZE ${BUILD_DIR}/gachadive.data PAGE_DATA_SIZE)
+file(SIZE ${BUILD_DIR}/gachadive-later.data PAGE_LATER_DATA_SIZE)
+file(READ ${BUILD_DIR}/gachadive-later-data.js.metadata later_metadata)
+string(JSON PAGE_LATER_FILES GET ${later_metadata} files)
 configure_file(${SOURCE_DIR}/index.html ${BUILD_DIR}/index.html @ONLY)
 
 set(hashes)

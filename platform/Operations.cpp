@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/PlatformControl.h"
@@ -278,8 +280,19 @@ int MuteAllSounds(int muted) {
 
 // ---- Files prepared ahead -------------------------------------------------------------------
 
+namespace {
+bool laterFilesComing = false;
+// What was asked to be prepared while the later files were coming. The scenes' lists are the
+// game's constants, which outlive the wait.
+std::vector<SceneFilesToPrepare> preparedOnArrival;
+}  // namespace
+
 // Each file is prepared through the operation of its kind.
 int PrepareSceneFiles(std::span<const SceneFilesToPrepare> scenes) {
+  if (laterFilesComing) {
+    preparedOnArrival.insert(preparedOnArrival.end(), scenes.begin(), scenes.end());
+    return 0;
+  }
   int status = 0;
   auto note = [&status](int result) { status = result == 0 ? status : -1; };
   for (const SceneFilesToPrepare& scene : scenes) {
@@ -302,6 +315,16 @@ int PrepareSceneFiles(std::span<const SceneFilesToPrepare> scenes) {
 // ---- What the scripted runner and the tests ask ---------------------------------------------
 
 namespace platform_control {
+
+void LaterFilesComing(bool coming) {
+  laterFilesComing = coming;
+  if (coming) return;
+  const std::vector<SceneFilesToPrepare> arrived = std::move(preparedOnArrival);
+  preparedOnArrival.clear();
+  PrepareSceneFiles(arrived);
+}
+
+bool LaterFilesAreComing() { return laterFilesComing; }
 
 Pixels ReadPixels(int target) {
   RunningPlatform* running = Running();

@@ -37,6 +37,13 @@ void SearchBeyondWorkingFolder(bool search);
 // scripted runner and the tests need.
 void TellPlayerOfMissingFiles(const std::string& essentialFile);
 
+// The page's later files (the scenes after the title), which arrive while the title plays: while
+// they are coming, PrepareSceneFiles keeps what it is asked to prepare, so that a file not there
+// yet is not reported missing, and prepares it all once LaterFilesComing(false) says they are in.
+// Not coming, the default: the desktop, the scripted runner and the tests hold every file at once.
+void LaterFilesComing(bool coming);
+bool LaterFilesAreComing();
+
 // A file opened for reading the way the game opens its own: only a regular file, without
 // waiting (a FIFO would block). None, with the reason in problem.
 struct CloseFile {

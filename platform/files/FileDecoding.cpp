@@ -321,7 +321,7 @@ DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
 DecodedSound DecodeSound(std::span<const std::uint8_t> bytes) {
   DecodedSound decoded;
 #ifdef __EMSCRIPTEN__
-  // The page's music is Ogg Vorbis (see Sound.cpp), which its decoder checks.
+  // The page's music and effects are Ogg Vorbis (see Sound.cpp), which its decoder checks.
   const bool oggVorbis = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
 #else
   constexpr bool oggVorbis = false;

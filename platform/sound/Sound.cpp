@@ -42,8 +42,8 @@ constexpr const char* HeadlessAudioDriver = "emscripten";
 constexpr const char* HeadlessAudioDriver = "dummy";
 #endif
 
-// The page carries its music as Ogg Vorbis, a tenth of the WAV's bytes, under the WAV's name
-// ending in .ogg; its sound effects stay WAV.
+// The page carries its music and its sound effects as Ogg Vorbis, a tenth of the WAV's bytes,
+// under the WAV's name ending in .ogg.
 std::string SoundFilePath(const char* path) {
 #ifdef __EMSCRIPTEN__
   const std::string_view name = path;

@@ -125,6 +125,28 @@ TEST_F(FileCache, APreparedPictureLoadsWithoutDecodingAndEveryTileMatchesTheFile
   ExpectNoiseDrawn(picture, 700, 100);
 }
 
+// The page's later files arrive while the title plays: what is prepared before they are in is
+// neither reported missing nor lost, but prepared once they have come.
+TEST_F(FileCache, AFilePreparedBeforeItArrivesIsPreparedOnceTheLaterFilesAreIn) {
+  const std::string later = (folder.Path() / "later.png").string();
+  const PictureFile pictures[] = {{later.c_str(), 4, 2}};
+  const SceneFilesToPrepare scene{pictures, {}, {}};
+  platform_control::LaterFilesComing(true);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PrepareSceneFiles({&scene, 1}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a file on its way is not missing";
+  EXPECT_TRUE(platform_control::LaterFilesAreComing());
+
+  folder.WritePng("later.png", 4, 2, Noise(4, 2));
+  const int decodes = platform_control::CountPictureDecodes();
+  platform_control::LaterFilesComing(false);
+  PresentUntilPrepared();
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1) << "prepared on arrival";
+  const int picture = LoadGraphic(later.c_str(), 0);
+  EXPECT_EQ(platform_control::CountPictureDecodes(), decodes + 1) << "loaded as prepared";
+  ExpectNoiseDrawn(picture, 4, 2);
+}
+
 // A file prepared whole and cut into cells is decoded once, and loading or drawing it afterwards
 // does not decode it again.
 TEST_F(FileCache, AFilePreparedWholeAndCutIsDecodedOnce) {

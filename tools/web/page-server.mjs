@@ -1,5 +1,6 @@
 // The page test's file host: serves a built page's folder on 127.0.0.1 as a static file host does
-// (content types, validators that let a browser check a kept file in a short answer), and under
+// (content types, validators that let a browser check a kept file in a short answer, a file's
+// precompressed copy FILE.br or FILE.gz to a browser that takes it), and under
 // /fault/NAME/ the same folder with one of its files answered wrongly, the first time only, as
 // faults[NAME] says; and pages of its own at the addresses pages names (the test's portals, which
 // hold the game in a frame). It counts the body bytes it sends. Written for the test because the
@@ -38,9 +39,21 @@ export async function serve(folder, { port = 0, faults = {}, rewrite = (file, bo
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(path).slice(1);
     let body;
+    let encoding;
     try {
       if (file.startsWith('..') || file.includes(`${sep}..`)) throw new Error('outside the folder');
-      body = rewrite(file, await readFile(join(folder, file)));
+      const original = await readFile(join(folder, file));
+      body = rewrite(file, original);
+      const accepted = request.headers['accept-encoding'] || '';
+      const faultAnswers = fault && fault.file === file && pending.has(faulty[1]);
+      for (const [suffix, name] of [['.br', 'br'], ['.gz', 'gzip']]) {
+        if (body !== original || faultAnswers || !accepted.includes(name)) continue;
+        try {
+          body = await readFile(join(folder, file + suffix));
+          encoding = name;
+          break;
+        } catch { /* no such copy: the next, or the file itself */ }
+      }
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/html' }).end('<h1>Not found</h1>');
       return;
@@ -52,7 +65,8 @@ export async function serve(folder, { port = 0, faults = {}, rewrite = (file, bo
       return;
     }
     const tag = `"${createHash('sha1').update(body).digest('hex')}"`;
-    const headers = { 'Content-Type': ContentTypes[extname(file)] || 'application/octet-stream', ETag: tag };
+    const headers = { 'Content-Type': ContentTypes[extname(file)] || 'application/octet-stream', ETag: tag,
+                      Vary: 'Accept-Encoding', ...(encoding && { 'Content-Encoding': encoding }) };
     if (request.headers['if-none-match'] === tag) {
       response.writeHead(304, headers).end();
       return;

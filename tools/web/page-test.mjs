@@ -18,7 +18,7 @@ const DownloadFaults = {
   'data-404': {
     what: 'the data answers 404', file: 'gachadive.data',
     answer: (response) => response.writeHead(404, { 'Content-Type': 'text/html' }).end('<h1>Not found</h1>'),
-    says: /^The game's pictures and sounds \(gachadive\.data\) could not be loaded: the server answered 404 Not Found\.$/,
+    says: /^The title's pictures and sounds \(gachadive\.data\) could not be loaded: the server answered 404 Not Found\.$/,
   },
   'wasm-404': {
     what: 'the wasm answers 404', file: 'gachadive.wasm',
@@ -31,7 +31,7 @@ const DownloadFaults = {
       response.writeHead(200, { 'Content-Length': body.length });
       response.write(half(body), () => response.socket.destroy());
     },
-    says: /^The connection failed while loading the game's pictures and sounds \(gachadive\.data\), after [\d.]+ of [\d.]+ MB\.$/,
+    says: /^The connection failed while loading the title's pictures and sounds \(gachadive\.data\), after [\d.]+ of [\d.]+ MB\.$/,
   },
   'data-cut': {
     what: 'the data comes cut to half', file: 'gachadive.data',
@@ -40,7 +40,7 @@ const DownloadFaults = {
       response.write(half(body));
       response.end();
     },
-    says: /^The game's pictures and sounds \(gachadive\.data\) came incomplete: \d+ bytes where \d+ were expected\.$/,
+    says: /^The title's pictures and sounds \(gachadive\.data\) came incomplete: \d+ bytes where \d+ were expected\.$/,
   },
   'data-stalled': {
     what: 'the data stops coming half-way, the connection open', file: 'gachadive.data',
@@ -48,7 +48,7 @@ const DownloadFaults = {
       response.writeHead(200, { 'Content-Length': body.length });
       response.write(half(body));
     },
-    says: /^Nothing came for 20 seconds while loading the game's pictures and sounds \(gachadive\.data\), after [\d.]+ of [\d.]+ MB\.$/,
+    says: /^Nothing came for 20 seconds while loading the title's pictures and sounds \(gachadive\.data\), after [\d.]+ of [\d.]+ MB\.$/,
   },
   'wasm-broken': {
     what: 'the wasm does not start', file: 'gachadive.wasm',
@@ -59,11 +59,30 @@ const DownloadFaults = {
     },
     says: /^The game's code \(gachadive\.wasm\) would not start: .+\.$/,
   },
+  'later-dropped': {
+    what: 'the connection drops half-way through the later scenes\' data, the title playing', file: 'gachadive-later.data',
+    answer: (response, body) => {
+      response.writeHead(200, { 'Content-Length': body.length });
+      response.write(half(body), () => response.socket.destroy());
+    },
+    says: /^The connection failed while loading the later scenes' pictures and music \(gachadive-later\.data\), after [\d.]+ of [\d.]+ MB\.$/,
+  },
   'script-404': {
     what: "the game's script answers 404", file: 'gachadive.js',
     answer: (response) => response.writeHead(404, { 'Content-Type': 'text/html' }).end('<h1>Not found</h1>'),
     says: /^The game's code \(gachadive\.js\) could not be loaded\.$/,
   },
+};
+
+// The later scenes' data held back until the test lets it come, as on a slow line.
+let letTheLaterDataCome;
+const laterDataLetCome = new Promise((letCome) => { letTheLaterDataCome = letCome; });
+const LaterDataHeld = {
+  file: 'gachadive-later.data',
+  answer: (response, body) => laterDataLetCome.then(() => {
+    response.writeHead(200, { 'Content-Length': body.length });
+    response.end(body);
+  }),
 };
 
 const BrowserArguments = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-smooth-scrolling',
@@ -288,6 +307,47 @@ async function padStartsTheSound(address) {
   } finally {
     await browser.close();
     rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The title plays before the later scenes' files have come; leaving it, the game waits with a word
+// on the picture while they are missing, reports none of them missing, and goes on into the dive
+// once they are in.
+async function titleBeforeTheLaterFiles(browser, address) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const consoleErrors = errorsOf(page);
+    await page.goto(`${address}fault/later-held/`, { waitUntil: 'domcontentloaded' });
+    await waitForFramesPast(page, 30);
+    const titleDifference = await differenceFrom(page, 'title.png');
+    check(titleDifference < 12, 'the title plays before the later scenes\' files have come',
+          `mean difference from the recorded title ${titleDifference.toFixed(1)}`);
+    await page.keyboard.press('Space');
+    await page.keyboard.down('Enter');
+    await waitFor(page, () => Module._GachaDiveWaitsForFiles() === 1);
+    await page.keyboard.up('Enter');
+    await waitFor(page, () => !document.getElementById('waiting').hidden);
+    const heldAt = await frames(page);
+    await waitForFramesPast(page, heldAt + 30);
+    const held = await read(page, () => ({ word: document.getElementById('waiting').textContent,
+                                           waits: Module._GachaDiveWaitsForFiles() }));
+    const stillTitle = await differenceFrom(page, 'title.png');
+    await page.screenshot({ path: join(shotsFolder, 'waiting-for-the-dive.png') });
+    check(held.waits === 1 && /^Loading the rest of the game… [\d.]+ \/ [\d.]+ MB$/.test(held.word) && stillTitle < 12,
+          'leaving the title before the later files are in waits with a word, the title on the picture',
+          `${JSON.stringify(held)}, mean difference from the title ${stillTitle.toFixed(1)}`);
+    letTheLaterDataCome();
+    await waitFor(page, () => Module._GachaDiveWaitsForFiles() === 0 && document.getElementById('waiting').hidden);
+    await waitForFramesPast(page, await frames(page) + 40);
+    const fromTitle = await differenceFrom(page, 'title.png');
+    const fromDive = await differenceFrom(page, 'dive-start.png');
+    await page.screenshot({ path: join(shotsFolder, 'dive-after-the-wait.png') });
+    check(fromDive < 20 && fromTitle > 2 * fromDive, 'once the later files are in, the dive starts',
+          `mean difference from the recorded dive ${fromDive.toFixed(1)}, from the title ${fromTitle.toFixed(1)}`);
+    check(consoleErrors.length === 0, 'no file on its way is reported missing', consoleErrors.join(' | '));
+  } finally {
+    await context.close();
   }
 }
 
@@ -823,7 +883,7 @@ async function offlineAndNextBuild(browser) {
   }
 }
 
-const host = await serve(buildFolder, { faults: DownloadFaults, pages: Portals });
+const host = await serve(buildFolder, { faults: { ...DownloadFaults, 'later-held': LaterDataHeld }, pages: Portals });
 const address = host.address;
 const profile = mkdtempSync(join(tmpdir(), 'gachadive-chromium-'));
 const browser = await puppeteer.launch({ ...BrowserOptions(profile),
@@ -1000,6 +1060,7 @@ try {
                   { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true });
   await displayRates(browser, address);
   await embedded(browser, host);
+  await titleBeforeTheLaterFiles(browser, address);
   await downloadFaults(browser, address);
   await offlineAndNextBuild(browser);
   await padAndMouse(browser, address);

@@ -6,7 +6,8 @@
 const build = '@PAGE_BUILD@';
 // Every file the page loads, with the size of those the page checks (filled in by the build).
 const keptFiles = [@PAGE_KEPT_FILES@];
-const checkedSizes = { 'gachadive.wasm': @PAGE_WASM_SIZE@, 'gachadive.data': @PAGE_DATA_SIZE@ };
+const checkedSizes = { 'gachadive.wasm': @PAGE_WASM_SIZE@, 'gachadive.data': @PAGE_DATA_SIZE@,
+                       'gachadive-later.data': @PAGE_LATER_DATA_SIZE@ };
 
 // One copy per folder the game is served from and per build.
 const ownPrefix = `gachadive ${self.registration.scope} `;
