@@ -24,8 +24,8 @@ constexpr int GoalHintCentreX = 546, GoalHintTop = 348, GoalHintTextSize = 24;
 // Out of air: under the picture's line that names Enter, above its buttons.
 constexpr int ContinueHintTop = 280, ContinueHintTextSize = 18;
 
-int TwoCellIndex(int count) { return (count % 20) / 10; }
-int FourCellIndex(int count) { return (count % 48) / 12; }
+int TwoCellIndex(int count) { return count % S_Game::TwoCellPeriod / (S_Game::TwoCellPeriod / 2); }
+int FourCellIndex(int count) { return count % S_Game::FourCellPeriod / (S_Game::FourCellPeriod / 4); }
 
 void DrawCentred(int x, int y, double scale, double angle, int picture) {
   DrawGraphicCentred(x, y, scale, angle, picture, Transparent, Unmirrored);

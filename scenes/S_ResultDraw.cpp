@@ -1,4 +1,4 @@
-// The gacha's drawing: backdrop, draws left, what Enter does next, and the cards revealed one
+// The gacha's drawing: backdrop, pulls left, what Enter does next, and the cards revealed one
 // by one.
 #include <string>
 
@@ -44,15 +44,15 @@ void S_Result::Draw() {
   }
 }
 
-// Each press of the last phase that finds the cards all shown draws the remainder again; one that
+// Each press of the last phase that finds the cards all shown pulls the remainder again; one that
 // cuts a reveal short lets the next one leave.
 std::string S_Result::EnterPrompt() const {
   if (MayLeave()) return "Enter: finish";
   switch (NextPress()) {
-    case Press::TenDraw: return "Enter: draw 10";
+    case Press::TenPull: return "Enter: draw 10";
     case Press::CompleteReveal: return "Enter: show all";
-    case Press::SingleDraw:
-      // With no remainder the last ten-draw's reveal starts again.
+    case Press::SinglePull:
+      // With no remainder the last ten-pull's reveal starts again.
       return singleDraws > 0 ? "Enter: draw " + std::to_string(singleDraws) : "Enter: show again";
     case Press::SkipReveal: return CardsShown() != 0 ? "Enter: show all" : "Enter: skip";
   }
