@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "scenes/EnterHints.h"
 #include "scenes/S_Result.h"
+#include "scenes/TextPlaces.h"
 
 namespace {
 
@@ -16,17 +17,17 @@ constexpr int FirstSlotX = 184, SlotSpacing = 150;
 constexpr int TopRowY = 176, BottomRowY = 364;
 
 // On the yellow plate of the backdrop, between the title and the count.
-constexpr int PromptCentreX = 446, PromptTop = 25;
+constexpr TextPlace Prompt = text_places::GachaPrompt;
 constexpr int PromptTextSize = 32;
 // Hanging from the plate's lower edge, above the card frames.
-constexpr int HintTop = 56, HintTextSize = 18;
+constexpr int HintTextSize = 18;
 
 // In black at its own size, centred on the plate; the scene's text size is kept.
 void DrawPrompt(const std::string& text) {
   const int sceneTextSize = GetTextSize();
   SetTextSize(PromptTextSize);
-  DrawFormattedText(PromptCentreX - GetTextWidth(text.c_str()) / 2, PromptTop, MakeColour(0, 0, 0),
-                    "%s", text.c_str());
+  DrawFormattedText(Prompt.x - GetTextWidth(text.c_str()) / 2, Prompt.y, MakeColour(0, 0, 0), "%s",
+                    text.c_str());
   SetTextSize(sceneTextSize);
 }
 
@@ -35,9 +36,10 @@ void DrawPrompt(const std::string& text) {
 void S_Result::Draw() {
   BaseScene::Draw();
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, backPicture, Transparent, Unmirrored);
-  DrawFormattedText(750, 10, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
+  using text_places::DrawsLeft, text_places::GachaHint;
+  DrawFormattedText(DrawsLeft.x, DrawsLeft.y, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
   DrawPrompt(EnterPrompt());
-  DrawEnterHint(PromptCentreX, HintTop, HintAnchor::Centre, HintTextSize);
+  DrawEnterHint(GachaHint.x, GachaHint.y, HintAnchor::Centre, HintTextSize);
   const unsigned shown = CardsShown();
   for (int slot = 0; slot < static_cast<int>(results.size()); ++slot) {
     if ((shown & 1u << slot) != 0) DrawCard(slot);
