@@ -5,6 +5,7 @@
 #include "input/InputQueries.h"
 #include "platform/Platform.h"
 #include "scenes/Keys.h"
+#include "scenes/TextPlaces.h"
 
 namespace {
 
@@ -14,9 +15,8 @@ constexpr int MuteTextSize = 20;
 // The frame dimmed but for a band from x 88 to 408, or mirrored from 552 to 872: either way
 // 40 pixels clear of the diver's picture, 64 wide, on the other side of the window's centre.
 constexpr PictureFile PausePicture{"./Graph/pause.png", WindowWidth, WindowHeight};
-constexpr int BandCentreX = 248;
-constexpr int PausedTop = 236, PausedTextSize = 48;
-constexpr int GoOnTop = 300, GoOnTextSize = 28;
+constexpr int PausedTextSize = 48;
+constexpr int GoOnTextSize = 28;
 
 struct State {
   bool paused = false;
@@ -57,9 +57,12 @@ void DrawPauseSign(std::optional<int> playerWindowX) {
   const bool bandOnTheRight = playerWindowX.has_value() && *playerWindowX < WindowCentreX;
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, pausePicture, Transparent,
                      bandOnTheRight ? Mirrored : Unmirrored);
-  const int bandCentre = bandOnTheRight ? WindowWidth - BandCentreX : BandCentreX;
-  DrawCentredText(bandCentre, PausedTop, PausedTextSize, "PAUSED");
-  DrawCentredText(bandCentre, GoOnTop, GoOnTextSize, "P / Back to go on");
+  using text_places::Paused, text_places::PausedGoOn;
+  const auto inBand = [bandOnTheRight](const TextPlace& place) {
+    return bandOnTheRight ? WindowWidth - place.x : place.x;
+  };
+  DrawCentredText(inBand(Paused), Paused.y, PausedTextSize, "PAUSED");
+  DrawCentredText(inBand(PausedGoOn), PausedGoOn.y, GoOnTextSize, "P / Back to go on");
 }
 
 }  // namespace

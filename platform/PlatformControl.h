@@ -17,6 +17,9 @@ void UseHeadlessDevices();
 // Before StartPlatform, with headless devices: what the mixer plays is written to the file (16-bit
 // stereo at 44.1 kHz, raw) at a real sound card's pace, through SDL's "disk" audio driver.
 void RecordSoundTo(const std::string& path);
+// Before StartPlatform: a 16-bit WAV lasting longer than this many seconds (10, the default, below
+// the music and above every effect) is streamed from its file instead of decoded whole.
+void StreamSoundsLongerThan(double seconds);
 
 // Pace PresentFrame to 60 frames a second (the default) or run as fast as the machine allows.
 void SetFramePacing(bool paced);

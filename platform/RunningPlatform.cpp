@@ -173,6 +173,8 @@ void UseHeadlessDevices() {
 
 void RecordSoundTo(const std::string& path) { platform.sound.recordTo = path; }
 
+void StreamSoundsLongerThan(double seconds) { platform.sound.streamedSeconds = seconds; }
+
 void SetFramePacing(bool paced) {
   platform.window.paced = paced;
   if (platform.running) platform.running->window->SetPaced(paced);

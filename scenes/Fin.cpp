@@ -6,6 +6,7 @@
 #include "scenes/RunTally.h"
 #include "scenes/SoundEffects.h"
 #include "scenes/SceneFiles.h"
+#include "scenes/TextPlaces.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool NoStones() { return SsrCount <= 0 && StoneCount <= 0; }
 
 // Right of the line every ending's picture ends with, "Press Enter to return to the title", and
 // below the line above it in the ending without an SSR.
-constexpr int HintLeft = 690, HintTop = 510, HintTextSize = 20;
+constexpr int HintTextSize = 20;
 
 }  // namespace
 
@@ -43,14 +44,15 @@ void Fin::Draw() {
     DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, noStonesPicture, Transparent,
                        Unmirrored);
   }
+  using text_places::EndingHint, text_places::EndingNoDraw, text_places::EndingYeah;
   const unsigned white = MakeColour(255, 255, 255);
-  DrawFormattedText(WindowCentreX, WindowCentreY, white, "yeah");
+  DrawFormattedText(EndingYeah.x, EndingYeah.y, white, "yeah");
   if (SsrCount > 0) {
     DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, gotSsrPicture, Transparent, Unmirrored);
   } else if (StoneCount <= 0) {
-    DrawFormattedText(400, 250, white, "ガチャを引けませんでした。");
+    DrawFormattedText(EndingNoDraw.x, EndingNoDraw.y, white, "ガチャを引けませんでした。");
   } else {
     DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, noSsrPicture, Transparent, Unmirrored);
   }
-  DrawEnterHint(HintLeft, HintTop, HintAnchor::Left, HintTextSize);
+  DrawEnterHint(EndingHint.x, EndingHint.y, HintAnchor::Left, HintTextSize);
 }

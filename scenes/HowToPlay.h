@@ -3,6 +3,8 @@
 // first title of a run is where a first-time player starts.
 #pragma once
 
+#include "scenes/TextPlaces.h"
+
 namespace how_to_play {
 
 // The panel's window pixels x Left..Right-1, y Top..Bottom-1: right of the title's subtitle and
@@ -11,7 +13,9 @@ struct Area {
   int left, top, right, bottom;
   bool Holds(double x, double y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
-constexpr Area Panel{476, 322, 948, 468};
+constexpr TextPlace PanelPlace = text_places::HowToPlay;
+constexpr Area Panel{PanelPlace.x + PanelPlace.box.left, PanelPlace.y + PanelPlace.box.top,
+                     PanelPlace.x + PanelPlace.box.right, PanelPlace.y + PanelPlace.box.bottom};
 
 void DiveBegun();  // the dive's start: later titles show the title alone
 // White lines on a dark panel beside the title's prompt, above it; the scene's text size is kept.

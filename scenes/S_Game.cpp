@@ -43,10 +43,10 @@ constexpr int SubmarineTriggerX = 480;  // the diver standing exactly here sets 
 // Months of one dive must not overflow. The squid sinks 4 pixels a bob until it lies a billion
 // pixels down, deeper than 2^31 frames of play take it (24 million) and far out of reach.
 constexpr int SquidDeepest = 1'000'000'000;
-// Animation counts are read in cycles of 20 and 48 frames (the cells) and 360 (the squid's bob).
+// Animation counts are read in the cells' periods and in the squid's bob's.
 // At the largest int a count steps back by a multiple of all three, so every value up to there,
 // and every cell and bob after it, is what an endless count would give.
-constexpr int CountCycle = std::lcm(std::lcm(20, 48), SquidCycle);
+constexpr int CountCycle = std::lcm(std::lcm(S_Game::TwoCellPeriod, S_Game::FourCellPeriod), SquidCycle);
 constexpr int CountRewind = std::numeric_limits<int>::max() / CountCycle * CountCycle;
 
 int NextCount(int count) {
@@ -118,8 +118,8 @@ void S_Game::LoadFiles() {
   LoadCells(dive_files::Bubble, bubblePictures.data());
   LoadCells(dive_files::Squid, squidPictures.data());
   LoadCells(dive_files::Octopus, octopusPictures.data());
-  googleplaycardPicture = LoadPicture(dive_files::GooglePlayCard);
-  itunecardPicture = LoadPicture(dive_files::ItuneCard);
+  googleplaycardPicture = LoadPicture(dive_files::Googleplaycard);
+  itunecardPicture = LoadPicture(dive_files::Itunecard);
   orbPicture = LoadPicture(dive_files::Orb);
   music = LoadSound(dive_files::Music);
   // Gone with the rest when the dive is left: each visit makes it afresh, and it alone is 20 MB.

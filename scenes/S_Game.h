@@ -59,6 +59,11 @@ class S_Game : public BaseScene {
   std::optional<int> PlayerWindowX() const override;  // the diver's centre
   bool PlayerSteers() const override;                 // with air left, short of the goal
 
+  // The cells' animation periods: two cells of 10 frames each (the diver and the squid), four of
+  // 12 (the bubble around the diver).
+  static constexpr int TwoCellPeriod = 20;
+  static constexpr int FourCellPeriod = 48;
+
   // True when the circles overlap; circles exactly r1 + r2 apart do not touch.
   static bool CircleHit(int x1, int y1, int x2, int y2, int r1, int r2);
 

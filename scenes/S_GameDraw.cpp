@@ -9,6 +9,7 @@
 #include "scenes/RunTally.h"
 #include "scenes/S_Game.h"
 #include "scenes/StageLayout.h"
+#include "scenes/TextPlaces.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ constexpr int BubbleLayers = 4;  // drawn four times over for a denser bubble
 
 constexpr int GaugeLeft = 20, GaugeRight = 70, GaugeTopRow = 90, GaugeBottom = 450;
 // Under the goal's prompt, centred on it.
-constexpr int GoalHintCentreX = 546, GoalHintTop = 348, GoalHintTextSize = 24;
+constexpr int GoalHintTextSize = 24;
 // Out of air: under the picture's line that names Enter, above its buttons.
-constexpr int ContinueHintTop = 280, ContinueHintTextSize = 18;
+constexpr int ContinueHintTextSize = 18;
 
-int TwoCellIndex(int count) { return (count % 20) / 10; }
-int FourCellIndex(int count) { return (count % 48) / 12; }
+int TwoCellIndex(int count) { return count % S_Game::TwoCellPeriod / (S_Game::TwoCellPeriod / 2); }
+int FourCellIndex(int count) { return count % S_Game::FourCellPeriod / (S_Game::FourCellPeriod / 4); }
 
 void DrawCentred(int x, int y, double scale, double angle, int picture) {
   DrawGraphicCentred(x, y, scale, angle, picture, Transparent, Unmirrored);
@@ -91,7 +92,8 @@ void DrawDiveHud(const S_Game& dive) {
   const unsigned white = MakeColour(255, 255, 255);
   if (dive.diver.oxygen <= 0) {
     DrawCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, dive.gameoverPicture);
-    DrawEnterHint(WindowCentreX, ContinueHintTop, HintAnchor::Centre, ContinueHintTextSize);
+    using text_places::ContinueHint;
+    DrawEnterHint(ContinueHint.x, ContinueHint.y, HintAnchor::Centre, ContinueHintTextSize);
   }
   if (!dive.cleared) {
     DrawCentred((GaugeLeft + GaugeRight) / 2, WindowCentreY, 1.0, 0.0, dive.gaugePicture);
@@ -107,10 +109,11 @@ void DrawDiveHud(const S_Game& dive) {
                     FilledRectangle);
     }
   }
-  DrawFormattedText(700, 30, white, "stone:%d", StoneCount);
+  using text_places::DiveStoneCount, text_places::GoalClear, text_places::GoalHint, text_places::GoalPrompt;
+  DrawFormattedText(DiveStoneCount.x, DiveStoneCount.y, white, "stone:%d", StoneCount);
   if (dive.diver.x > stage_layout::GoalX) {
-    DrawFormattedText(440, 250, white, "CLEAR!");
-    DrawFormattedText(400, 290, white, "PUSH ENTER KEY");
-    DrawEnterHint(GoalHintCentreX, GoalHintTop, HintAnchor::Centre, GoalHintTextSize);
+    DrawFormattedText(GoalClear.x, GoalClear.y, white, "CLEAR!");
+    DrawFormattedText(GoalPrompt.x, GoalPrompt.y, white, "PUSH ENTER KEY");
+    DrawEnterHint(GoalHint.x, GoalHint.y, HintAnchor::Centre, GoalHintTextSize);
   }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int TenDraw = 10;
+constexpr int TenPull = 10;
 constexpr int FramesPerCard = 45;
 constexpr int HighestResult = 99;
 constexpr int SsrResult = 0;
@@ -28,16 +28,16 @@ SoundEffect RevealSound(std::int32_t result) {
   return SoundEffect::CardShown;
 }
 
-// One sound for the cards that turn up in this frame: the rarest one's. In the frame of a draw the
-// draw's own ding lands the first card: a plain card's tick would only cover the draw.
-void PlayCardsTurnedUp(const S_Result& gacha, unsigned shownBefore, bool drawnNow) {
+// One sound for the cards that turn up in this frame: the rarest one's. In the frame of a pull the
+// pull's own ding lands the first card: a plain card's tick would only cover the pull.
+void PlayCardsTurnedUp(const S_Result& gacha, unsigned shownBefore, bool pulledNow) {
   const unsigned turnedUp = gacha.CardsShown() & ~shownBefore;
   if (turnedUp == 0) return;
   SoundEffect effect = SoundEffect::CardShown;
   for (int slot = 0; slot < static_cast<int>(gacha.results.size()); ++slot) {
     if ((turnedUp & 1u << slot) != 0) effect = std::max(effect, RevealSound(gacha.results[slot]));
   }
-  if (drawnNow && effect == SoundEffect::CardShown) return;
+  if (pulledNow && effect == SoundEffect::CardShown) return;
   sound_effects::Play(effect);
 }
 
@@ -52,7 +52,7 @@ Rarity RarityOf(std::int32_t result) {
 
 void S_Result::Initialize() {
   remainingDraws = StoneCount;
-  singleDraws = StoneCount % TenDraw;
+  singleDraws = StoneCount % TenPull;
   revealSkipped = false;
   revealTimer = 0;
   shownRemaining = StoneCount;
@@ -67,7 +67,7 @@ void S_Result::Initialize() {
   PlaySoundHandle(music, PlayLooping, FromTheStart);
 }
 
-// One press may both leave and draw: leaving is only asked for here, and happens next frame.
+// One press may both leave and pull: leaving is only asked for here, and happens next frame.
 void S_Result::Update() {
   const unsigned shownBefore = CardsShown();
   const std::int32_t timerBefore = revealTimer;
@@ -77,14 +77,14 @@ void S_Result::Update() {
     StopSoundHandle(music);
     changer->ChangeScene(SceneId::Fin);
   }
-  const bool drawnNow = pressed && DrawStep();
+  const bool pulledNow = pressed && PullForPress();
   enterHeld = IsKeyDown(KeyEnter) > 0;
   // Counts on past every card's turn; a screen left open for 414 days holds at the top instead of
   // wrapping round to before the first card.
   if (revealTimer < std::numeric_limits<std::int32_t>::max()) revealTimer += 1;
-  // A draw starts the timer again: every card then shown is a new one. The press that leaves
+  // A pull starts the timer again: every card then shown is a new one. The press that leaves
   // turns up no card to be heard.
-  if (!leaving) PlayCardsTurnedUp(*this, revealTimer > timerBefore ? shownBefore : 0u, drawnNow);
+  if (!leaving) PlayCardsTurnedUp(*this, revealTimer > timerBefore ? shownBefore : 0u, pulledNow);
 }
 
 unsigned S_Result::CardsShown() const {
@@ -98,29 +98,29 @@ unsigned S_Result::CardsShown() const {
 }
 
 S_Result::Press S_Result::NextPress() const {
-  const bool revealed = revealTimer >= TenDraw * revealStep;
-  if (remainingDraws >= TenDraw) {
-    // The first ten-draw never waits: the timer has run since the scene began.
-    return shownRemaining == StoneCount || revealed ? Press::TenDraw : Press::CompleteReveal;
+  const bool revealed = revealTimer >= TenPull * revealStep;
+  if (remainingDraws >= TenPull) {
+    // The first ten-pull never waits: the timer has run since the scene began.
+    return shownRemaining == StoneCount || revealed ? Press::TenPull : Press::CompleteReveal;
   }
-  return revealed ? Press::SingleDraw : Press::SkipReveal;
+  return revealed ? Press::SinglePull : Press::SkipReveal;
 }
 
-bool S_Result::DrawStep() {
-  const std::int32_t revealed = TenDraw * revealStep;
-  bool drawn = false;
+bool S_Result::PullForPress() {
+  const std::int32_t revealed = TenPull * revealStep;
+  bool pulled = false;
   switch (NextPress()) {
-    case Press::TenDraw:
-      DrawResults(TenDraw);
-      remainingDraws -= TenDraw;
-      shownRemaining -= TenDraw;
+    case Press::TenPull:
+      PullResults(TenPull);
+      remainingDraws -= TenPull;
+      shownRemaining -= TenPull;
       revealTimer = 0;
       return true;
     case Press::CompleteReveal:
       revealTimer = revealed;
       return false;
-    case Press::SingleDraw:
-      drawn = DrawResults(singleDraws);
+    case Press::SinglePull:
+      pulled = PullResults(singleDraws);
       revealTimer = 0;
       break;
     case Press::SkipReveal:
@@ -129,11 +129,11 @@ bool S_Result::DrawStep() {
       break;
   }
   if (revealTimer >= revealed && singleDraws == 0) finished = true;
-  return drawn;
+  return pulled;
 }
 
-bool S_Result::DrawResults(int count) {
-  if (count > 0) sound_effects::Play(SoundEffect::Draw);
+bool S_Result::PullResults(int count) {
+  if (count > 0) sound_effects::Play(SoundEffect::Pull);
   for (int slot = 0; slot < count; ++slot) {
     results[slot] = RandomUpTo(HighestResult);
     if (RarityOf(results[slot]) == Rarity::Ssr) SsrCount += 1;

@@ -6,12 +6,13 @@
 
 #include "scene/BaseScene.h"
 
-// What a draw's result is worth. Results run from 0 to 99: 0 is SSR (1 in 100), 1 to 14 SR
+// What a pull's result is worth. Results run from 0 to 99: 0 is SSR (1 in 100), 1 to 14 SR
 // (14 in 100), 15 to 99 R; anything else, such as an empty slot, is no card at all.
 enum class Rarity { None, Ssr, Sr, R };
 Rarity RarityOf(std::int32_t result);
 
-// The gacha: the stones become draws, ten at a time while ten or more remain, then the remainder;
+// The gacha: the stones become pulls ("draw" on the screen; the fields keep the trace's "Draws",
+// and Draw is only the scene's drawing), ten at a time while ten or more remain, then the remainder;
 // each result is revealed as a card, one every 45 frames.
 class S_Result : public BaseScene {
  public:
@@ -25,9 +26,9 @@ class S_Result : public BaseScene {
 
   // What an Enter press does to the cards now, besides leaving once that is allowed.
   enum class Press {
-    TenDraw,         // ten results at once
-    CompleteReveal,  // every card of the ten-draw shows at once
-    SingleDraw,      // the remainder drawn into the first slots (none when there is none)
+    TenPull,         // ten results at once
+    CompleteReveal,  // every card of the ten-pull shows at once
+    SinglePull,      // the remainder pulled into the first slots (none when there is none)
     SkipReveal,      // the reveal cut short: from then on the scene may be left
   };
   Press NextPress() const;
@@ -37,13 +38,13 @@ class S_Result : public BaseScene {
   std::string EnterPrompt() const;
   bool MayLeave() const { return finished || revealSkipped; }
 
-  std::int32_t remainingDraws = 0;  // draws not yet made by ten-draws
-  std::int32_t singleDraws = 0;     // results each draw of the single phase makes
+  std::int32_t remainingDraws = 0;  // pulls not yet made by ten-pulls
+  std::int32_t singleDraws = 0;     // results each pull of the single phase makes
   bool enterHeld = false;
   bool revealSkipped = false;  // a press in the single phase cut a reveal short: leaving allowed
-  bool finished = false;       // the same with no remainder to draw: all ten cards stay shown
+  bool finished = false;       // the same with no remainder to pull: all ten cards stay shown
   std::array<std::int32_t, 10> results{};
-  std::int32_t revealTimer = 0;  // frames since the latest draw; card i shows from i * revealStep
+  std::int32_t revealTimer = 0;  // frames since the latest pull; card i shows from i * revealStep
   std::int32_t shownRemaining = 0;
   std::int32_t revealStep = 0;
   int ssrPicture = 0;
@@ -61,7 +62,7 @@ class S_Result : public BaseScene {
       {"backPicture", false},   {"music", false}};
 
  private:
-  bool DrawStep();                // true when the press drew cards
-  bool DrawResults(int count);    // true when any was drawn
+  bool PullForPress();          // true when the press pulled cards
+  bool PullResults(int count);  // true when any was pulled
   void DrawCard(int slot) const;
 };

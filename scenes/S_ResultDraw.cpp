@@ -1,10 +1,11 @@
-// The gacha's drawing: backdrop, draws left, what Enter does next, and the cards revealed one
+// The gacha's drawing: backdrop, pulls left, what Enter does next, and the cards revealed one
 // by one.
 #include <string>
 
 #include "platform/Platform.h"
 #include "scenes/EnterHints.h"
 #include "scenes/S_Result.h"
+#include "scenes/TextPlaces.h"
 
 namespace {
 
@@ -16,17 +17,17 @@ constexpr int FirstSlotX = 184, SlotSpacing = 150;
 constexpr int TopRowY = 176, BottomRowY = 364;
 
 // On the yellow plate of the backdrop, between the title and the count.
-constexpr int PromptCentreX = 446, PromptTop = 25;
+constexpr TextPlace Prompt = text_places::GachaPrompt;
 constexpr int PromptTextSize = 32;
 // Hanging from the plate's lower edge, above the card frames.
-constexpr int HintTop = 56, HintTextSize = 18;
+constexpr int HintTextSize = 18;
 
 // In black at its own size, centred on the plate; the scene's text size is kept.
 void DrawPrompt(const std::string& text) {
   const int sceneTextSize = GetTextSize();
   SetTextSize(PromptTextSize);
-  DrawFormattedText(PromptCentreX - GetTextWidth(text.c_str()) / 2, PromptTop, MakeColour(0, 0, 0),
-                    "%s", text.c_str());
+  DrawFormattedText(Prompt.x - GetTextWidth(text.c_str()) / 2, Prompt.y, MakeColour(0, 0, 0), "%s",
+                    text.c_str());
   SetTextSize(sceneTextSize);
 }
 
@@ -35,24 +36,25 @@ void DrawPrompt(const std::string& text) {
 void S_Result::Draw() {
   BaseScene::Draw();
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, backPicture, Transparent, Unmirrored);
-  DrawFormattedText(750, 10, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
+  using text_places::DrawsLeft, text_places::GachaHint;
+  DrawFormattedText(DrawsLeft.x, DrawsLeft.y, MakeColour(0, 0, 0), "残り%d回", shownRemaining);
   DrawPrompt(EnterPrompt());
-  DrawEnterHint(PromptCentreX, HintTop, HintAnchor::Centre, HintTextSize);
+  DrawEnterHint(GachaHint.x, GachaHint.y, HintAnchor::Centre, HintTextSize);
   const unsigned shown = CardsShown();
   for (int slot = 0; slot < static_cast<int>(results.size()); ++slot) {
     if ((shown & 1u << slot) != 0) DrawCard(slot);
   }
 }
 
-// Each press of the last phase that finds the cards all shown draws the remainder again; one that
+// Each press of the last phase that finds the cards all shown pulls the remainder again; one that
 // cuts a reveal short lets the next one leave.
 std::string S_Result::EnterPrompt() const {
   if (MayLeave()) return "Enter: finish";
   switch (NextPress()) {
-    case Press::TenDraw: return "Enter: draw 10";
+    case Press::TenPull: return "Enter: draw 10";
     case Press::CompleteReveal: return "Enter: show all";
-    case Press::SingleDraw:
-      // With no remainder the last ten-draw's reveal starts again.
+    case Press::SinglePull:
+      // With no remainder the last ten-pull's reveal starts again.
       return singleDraws > 0 ? "Enter: draw " + std::to_string(singleDraws) : "Enter: show again";
     case Press::SkipReveal: return CardsShown() != 0 ? "Enter: show all" : "Enter: skip";
   }

@@ -6,12 +6,13 @@
 #include "scenes/Keys.h"
 #include "scenes/SceneFiles.h"
 #include "scenes/SoundEffects.h"
+#include "scenes/TextPlaces.h"
 
 namespace {
 
 constexpr int PromptTextSize = 48;  // set every frame and never set back: all later text is 48 too
 // Left of the prompt, on the dark sea floor.
-constexpr int HintRight = 548, HintTop = 488, HintTextSize = 24;
+constexpr int HintTextSize = 24;
 
 }  // namespace
 
@@ -36,7 +37,8 @@ void S_Start::Draw() {
   BaseScene::Draw();
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, titlePicture, Transparent, Unmirrored);
   SetTextSize(PromptTextSize);
-  DrawFormattedText(560, 480, MakeColour(255, 255, 255), "PUSH ENTER KEY");
-  DrawEnterHint(HintRight, HintTop, HintAnchor::Right, HintTextSize);
+  using text_places::TitleHint, text_places::TitlePrompt;
+  DrawFormattedText(TitlePrompt.x, TitlePrompt.y, MakeColour(255, 255, 255), "PUSH ENTER KEY");
+  DrawEnterHint(TitleHint.x, TitleHint.y, HintAnchor::Right, HintTextSize);
   how_to_play::DrawBeforeFirstDive();
 }

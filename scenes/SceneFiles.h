@@ -20,8 +20,8 @@ inline constexpr PictureFile Gameover{"./Graph/gameover.png", 560, 320};
 inline constexpr PictureFile Submarine{"./Graph/submarin.png", 240, 140};
 inline constexpr PictureFile Gauge{"./Graph/o2bar.png", 80, 420};
 inline constexpr PictureFile Rock{"./Graph/rock.png", 100, 100};
-inline constexpr PictureFile GooglePlayCard{"./Graph/googleplaycard.png", 64, 64};
-inline constexpr PictureFile ItuneCard{"./Graph/itunecard.png", 64, 64};
+inline constexpr PictureFile Googleplaycard{"./Graph/googleplaycard.png", 64, 64};
+inline constexpr PictureFile Itunecard{"./Graph/itunecard.png", 64, 64};
 inline constexpr PictureFile Orb{"./Graph/orb.png", 64, 64};
 inline constexpr CellsFile Diver{"./Graph/bikini.png", 2, 2, 1, 64, 64};
 inline constexpr CellsFile Bubble{"./Graph/awa.png", 4, 4, 1, 64, 64};
@@ -30,7 +30,7 @@ inline constexpr CellsFile Octopus{"./Graph/oct.png", 2, 2, 1, 64, 64};
 inline constexpr const char* Music = "./music/underwater.wav";
 
 inline constexpr std::array Pictures{Backdrop, Enemy,          Gameover,  Submarine, Gauge,
-                                     Rock,     GooglePlayCard, ItuneCard, Orb};
+                                     Rock,     Googleplaycard, Itunecard, Orb};
 inline constexpr std::array Cells{Diver, Bubble, Squid, Octopus};
 inline constexpr std::array Sounds{Music};
 // The stage the dive draws its backdrop and rocks into.

@@ -24,7 +24,7 @@ constexpr EffectFile Files[] = {
     {SoundEffect::OutOfAir, "./sfx/out-of-air.wav"},
     {SoundEffect::ContinueBought, "./sfx/continue.wav"},
     {SoundEffect::Goal, "./sfx/goal.wav"},
-    {SoundEffect::Draw, "./sfx/draw.wav"},
+    {SoundEffect::Pull, "./sfx/draw.wav"},
     {SoundEffect::CardShown, "./sfx/card-shown.wav"},
     {SoundEffect::SrShown, "./sfx/sr-shown.wav"},
     {SoundEffect::SsrShown, "./sfx/ssr-shown.wav"},

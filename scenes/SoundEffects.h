@@ -12,7 +12,7 @@ enum class SoundEffect {
   OutOfAir,
   ContinueBought,
   Goal,
-  Draw,  // a draw of the gacha: ten at once or the remainder
+  Pull,  // a pull of the gacha ("draw"): ten at once or the remainder
   CardShown,  // the three reveals in rising rarity
   SrShown,
   SsrShown,

@@ -178,7 +178,7 @@ std::string DataLookup::Find(const char* path) {
   // links, a link to nothing, a folder that may not be searched), and why: named there alone.
   std::optional<std::pair<std::string, std::string>> unusable;
   for (const std::string& folder : tryIn) {
-    const std::string candidate = candidateIn(folder);
+    std::string candidate = candidateIn(folder);
     std::error_code error;
     const auto status = std::filesystem::status(SystemPath(candidate), error);
     if (std::filesystem::is_regular_file(status)) return candidate;
@@ -201,6 +201,7 @@ std::string DataLookup::Find(const char* path) {
     // Named only now: most lookups find their file, and a place as a player writes it takes
     // system calls (the working folder in full).
     std::vector<std::string> tried;
+    tried.reserve(tryIn.size());
     for (const std::string& folder : tryIn) tried.push_back(Shown(folder, candidateIn(folder)));
     reports.Missing(path, tried, FoldersShown());
   }

@@ -36,8 +36,12 @@ SDL_Event TouchEvent(TouchControl control, bool held, int x, int y) {
   SDL_Event event{};
   event.user.type = TouchEventType();
   event.user.code = static_cast<Sint32>(control) * 2 + (held ? 1 : 0);
+  // SDL's user event has two pointer slots and no int ones: they carry the finger's place as
+  // numbers and are never dereferenced, so the pointers have nothing to optimise.
+  // NOLINTBEGIN(performance-no-int-to-ptr)
   event.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(x));
   event.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(y));
+  // NOLINTEND(performance-no-int-to-ptr)
   return event;
 }
 

@@ -27,9 +27,6 @@ constexpr std::size_t HeldSoundBudget = 16u << 20;
 // Samples no handle names stay decoded while they all take up to this many bytes: so far below
 // the budget that a sound refused by it is never one that forgetting those would have let in.
 constexpr std::size_t KeptSoundBytes = HeldSoundBudget - MostBytesOfASound;
-// A WAV whose sound lasts longer than this is streamed from its file: the music (about 50 s, 9 MB
-// a piece held decoded), never an effect (4 s at most).
-constexpr double StreamedSeconds = 10;
 // Every play's share of full scale. The music peaks under -1 dBFS and an effect under -3 dBFS,
 // 0.89 and 0.70 of full scale: at 80 of 128 an effect over the music sums to at most 0.997, so
 // the mixer never has to cut the sum off.
@@ -94,10 +91,10 @@ void FadeOutPlays(int first, int count) {
   });
 }
 
-bool StreamedFromFile(const WaveData& wave) {
+bool StreamedFromFile(const WaveData& wave, double streamedSeconds) {
   if (!WaveStreams::Streamable(wave)) return false;
   const std::uint64_t frames = wave.bytes / (std::uint64_t{wave.channels} * 2);
-  return static_cast<double>(frames) / wave.rate > StreamedSeconds;
+  return static_cast<double>(frames) / wave.rate > streamedSeconds;
 }
 
 std::string Megabytes(long double bytes) {
@@ -121,7 +118,7 @@ SoundFileTraits::Decoded SoundFileTraits::Decode(const std::string& path) const 
   auto source = std::make_shared<SoundSource>();
   const auto headers = ReadWaveFileHeaders(path);
   const auto* wave = std::get_if<WaveData>(&headers);
-  if (wave != nullptr && StreamedFromFile(*wave)) {
+  if (wave != nullptr && StreamedFromFile(*wave, streamedSeconds)) {
     source->streamed = path;
     return source;
   }
@@ -177,7 +174,8 @@ Sound::Device::~Device() {
 }
 
 Sound::Sound(const SoundSettings& settings, Files& files)
-    : files(files, KeptSoundBytes, SoundFileTraits{std::make_shared<HeldSoundBytes>(HeldSoundBudget)}),
+    : files(files, KeptSoundBytes,
+            SoundFileTraits{std::make_shared<HeldSoundBytes>(HeldSoundBudget), settings.streamedSeconds}),
       handleCount(files) {
   device.open = OpenAudioDevice(settings);
   if (!device.open) {

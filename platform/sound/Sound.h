@@ -61,6 +61,7 @@ struct SoundFileTraits {
   static std::string Make(const SoundSource& decoded, const Variant&, Made& made);
   static std::size_t Bytes(const Made& source) { return source->whole ? source->whole->alen : 0; }
   std::shared_ptr<HeldSoundBytes> held;
+  double streamedSeconds = 0;  // a 16-bit WAV lasting longer is streamed (SoundSettings)
 };
 
 // Plays of long WAVs through the mixer's own channels. SDL_mixer streams only its one music
@@ -96,6 +97,9 @@ class WaveStreams {
 struct SoundSettings {
   bool headless = false;  // SDL's dummy device (the page's silent one), or recording:
   std::string recordTo;   // with headless: the mix written to this file at a sound card's pace
+  // A 16-bit WAV whose sound lasts longer than this is streamed from its file: the music (about
+  // 50 s, 9 MB a piece held decoded), never an effect (4 s at most).
+  double streamedSeconds = 10;
 };
 
 class Sound {

@@ -1,5 +1,6 @@
-// Sounds longer than ten seconds (the music) are streamed from their files. Recorded from the
-// mixer, a long sound is heard as exactly its samples at the mix's volume, held by the pause, run
+// Sounds longer than ten seconds (the music) are streamed from their files; the recorded tests
+// lower "long" to one second, so that they hear a whole long sound in a second or two. Recorded
+// from the mixer, a long sound is heard as exactly its samples at the mix's volume, held by the pause, run
 // on unheard by the mute, looped without a seam and ended with its last sample, as a short sound
 // decoded whole is; behind the handle, it is read once to be checked, and each play reads its own
 // open file.
@@ -22,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr double StreamedSeconds = 1;  // in the recorded tests: a longer 16-bit WAV is streamed
 constexpr int Rate = 44100;
 constexpr int MixVolume = 80;     // every play's share of 128, the music's too
 constexpr int BlockFrames = 1024;  // the mixer's chunk: pauses, mutes and ends fall on its edges
@@ -56,6 +58,7 @@ class RecordedSound : public ::testing::Test {
   void SetUp() override {
     platform_control::UseHeadlessDevices();
     platform_control::RecordSoundTo(recording);
+    platform_control::StreamSoundsLongerThan(StreamedSeconds);
     platform_control::SetFramePacing(false);
     ASSERT_EQ(StartPlatform(), 0);
     ASSERT_TRUE(platform_control::AudioDeviceOpen());
@@ -63,6 +66,7 @@ class RecordedSound : public ::testing::Test {
   void TearDown() override {
     EndPlatform();
     platform_control::RecordSoundTo("");
+    platform_control::StreamSoundsLongerThan(10);
   }
 
   std::uintmax_t RecordedFrames() const {
@@ -173,15 +177,32 @@ TEST_P(LoopedSound, IsHeardAsItsSamplesHeldByThePauseRunOnByTheMuteAndLoopedWith
   EXPECT_EQ(FirstSound(played, at + Rate / 10), played.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(ShortOrLong, LoopedSound, ::testing::Values(2.0, 10.5),
+INSTANTIATE_TEST_SUITE_P(ShortOrLong, LoopedSound, ::testing::Values(0.75, 1.5),
                          [](const ::testing::TestParamInfo<double>& info) {
-                           return info.param > 10 ? "StreamedFromItsFile" : "DecodedWhole";
+                           return info.param > StreamedSeconds ? "StreamedFromItsFile" : "DecodedWhole";
                          });
+
+// The threshold the recorded tests hear long sounds by: a sound longer than it is played from
+// its file, so a play after the file is gone fails, while a shorter one plays from its samples.
+TEST_F(RecordedSound, OnlyASoundLongerThanTheThresholdIsPlayedFromItsFile) {
+  const std::string longFile = folder.WriteWav("long.wav", StreamedSeconds + 0.5);
+  const std::string shortFile = folder.WriteWav("short.wav", StreamedSeconds - 0.25);
+  const int longSound = LoadSoundFile(longFile.c_str(), 3, -1);
+  const int shortSound = LoadSoundFile(shortFile.c_str(), 3, -1);
+  ASSERT_GT(longSound, 0);
+  ASSERT_GT(shortSound, 0);
+  std::filesystem::remove(longFile);
+  std::filesystem::remove(shortFile);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PlaySoundHandle(longSound, PlayInBackground, FromTheStart), -1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(PlaySoundHandle(shortSound, PlayInBackground, FromTheStart), 0);
+}
 
 // Played once and waited for, a long sound is heard to its last sample and no further, in the
 // file's own format or converted from another.
 TEST_F(RecordedSound, ALongSoundPlayedOnceIsHeardWholeAndEndsWithIt) {
-  constexpr double Seconds = 10.5;
+  constexpr double Seconds = 1.5;
   const auto frames = static_cast<std::size_t>(Seconds * Rate);
   const std::vector<std::int16_t> stereo = Noise(2 * frames);
   const std::vector<std::int16_t> mono = Noise(frames / 2);  // at half the rate
@@ -219,7 +240,7 @@ TEST_F(RecordedSound, ALongSoundPlayedOnceIsHeardWholeAndEndsWithIt) {
 // Only 16-bit samples are streamed: a WAV of 8-bit samples that lasts as long as a 16-bit one
 // that is streamed is decoded whole, and heard as its samples, not as their bytes two at a time.
 TEST_F(RecordedSound, ALongEightBitSoundIsHeardAsItsSamples) {
-  constexpr double Seconds = 21;  // as many bytes as 10.5 s of 16-bit samples
+  constexpr double Seconds = 3;  // as many bytes as 1.5 s of 16-bit samples
   const auto frames = static_cast<std::size_t>(Seconds * Rate);
   std::vector<std::uint8_t> samples;
   for (const std::int16_t sample : Noise(2 * frames)) {
@@ -250,7 +271,7 @@ TEST_F(RecordedSound, ALongEightBitSoundIsHeardAsItsSamples) {
 // format: the play under way stops where the file changed, a new play reads the new headers and
 // refuses them, and each is said once.
 TEST_F(RecordedSound, AStreamedFileWrittenOverInPlaceIsNeverHeardAsNoise) {
-  const auto frames = static_cast<std::size_t>(10.5 * Rate);
+  const auto frames = static_cast<std::size_t>(1.5 * Rate);
   const std::string music = folder.WriteWavSamples("music.wav", 2, Rate, Noise(2 * frames));
   const int sound = LoadSoundFile(music.c_str(), 3, -1);
   ASSERT_GT(sound, 0);

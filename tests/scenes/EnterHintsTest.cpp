@@ -15,6 +15,7 @@
 #include "scenes/S_Game.h"
 #include "scenes/S_Result.h"
 #include "scenes/S_Start.h"
+#include "scenes/TextPlaces.h"
 #include "support/GameInFolder.h"
 #include "support/ReplayRun.h"
 
@@ -28,13 +29,17 @@ struct Box {
   const char* where;
   int left, top, right, bottom;
 };
-// Where each hint lies, as tools/contrast/measure has them.
-constexpr Box TitleHint{"title", 380, 486, 550, 522};
-constexpr Box GoalHint{"goal", 460, 346, 640, 382};
-constexpr Box GachaHint{"gacha", 370, 54, 530, 82};
-constexpr Box EndingHint{"ending", 688, 508, 850, 538};
-constexpr Box ContinueHint{"out of air", 400, 278, 560, 306};
-constexpr Box HowToPlay{"how to play", 476, 322, 948, 468};
+// Where each hint lies: the box tools/contrast/measure measures, from the same table.
+constexpr Box BoxOf(const char* where, const TextPlace& place) {
+  return {where, place.x + place.box.left, place.y + place.box.top, place.x + place.box.right,
+          place.y + place.box.bottom};
+}
+constexpr Box TitleHint = BoxOf("title", text_places::TitleHint);
+constexpr Box GoalHint = BoxOf("goal", text_places::GoalHint);
+constexpr Box GachaHint = BoxOf("gacha", text_places::GachaHint);
+constexpr Box EndingHint = BoxOf("ending", text_places::EndingHint);
+constexpr Box ContinueHint = BoxOf("out of air", text_places::ContinueHint);
+constexpr Box HowToPlay = BoxOf("how to play", text_places::HowToPlay);
 
 struct Shot {
   int width = 0, height = 0;

@@ -212,9 +212,9 @@ TEST_F(EffectsInGacha, EveryCardSoundsItsRarityInTheFrameItTurnsUp) {
     Begin(10, seed);
     const Starts before = CountStarts();
     Press();
-    EXPECT_EQ(Since(before)[static_cast<int>(SoundEffect::Draw)], 1);
+    EXPECT_EQ(Since(before)[static_cast<int>(SoundEffect::Pull)], 1);
     Starts expected{};
-    expected[static_cast<int>(SoundEffect::Draw)] = 1;
+    expected[static_cast<int>(SoundEffect::Pull)] = 1;
     for (std::int32_t result : gacha.results) expected[static_cast<int>(RevealOf(result))] += 1;
     const bool firstPlain = RevealOf(gacha.results[0]) == SoundEffect::CardShown;
     if (firstPlain) expected[static_cast<int>(SoundEffect::CardShown)] -= 1;
