@@ -1,0 +1,153 @@
+#include <cstdint>
+#include <cstring>
+
+#include "platform/window/Window.h"
+
+namespace platform_internal {
+namespace {
+
+// Bytes weighed together: one SSE2 register. Written as a fixed inner loop in 16-bit arithmetic
+// (every sum fits: 255 x 256 + 128), so that g++ turns it into vector code even at -O2.
+constexpr int Block = 16;
+
+// Each byte: first weighed by 256 - weight, second by weight, rounded.
+void BlendBytes(const Uint8* __restrict first, const Uint8* __restrict second,
+                const Uint16* __restrict weights, Uint8* __restrict blended, int bytes) {
+  int at = 0;
+  for (; at + Block <= bytes; at += Block) {
+    const Uint8* a = first + at;
+    const Uint8* b = second + at;
+    const Uint16* w = weights + at;
+    Uint8* out = blended + at;
+    for (int i = 0; i < Block; ++i) {
+      const auto sum = static_cast<Uint16>(a[i] * static_cast<Uint16>(256 - w[i]) + b[i] * w[i] + 128);
+      out[i] = static_cast<Uint8>(sum >> 8);
+    }
+  }
+  for (; at < bytes; ++at) {
+    blended[at] = static_cast<Uint8>((first[at] * (256 - weights[at]) + second[at] * weights[at] + 128) >> 8);
+  }
+}
+
+// The same with one weight for every byte, as for a row between two rows.
+void BlendRows(const Uint8* __restrict first, const Uint8* __restrict second, Uint16 weight,
+               Uint8* __restrict blended, int bytes) {
+  const auto firstWeight = static_cast<Uint16>(256 - weight);
+  int at = 0;
+  for (; at + Block <= bytes; at += Block) {
+    const Uint8* a = first + at;
+    const Uint8* b = second + at;
+    Uint8* out = blended + at;
+    for (int i = 0; i < Block; ++i) {
+      const auto sum = static_cast<Uint16>(a[i] * firstWeight + b[i] * weight + 128);
+      out[i] = static_cast<Uint8>(sum >> 8);
+    }
+  }
+  for (; at < bytes; ++at) {
+    blended[at] = static_cast<Uint8>((first[at] * firstWeight + second[at] * weight + 128) >> 8);
+  }
+}
+
+// Each pixel's two source pixels, side by side in the row, read at once.
+void GatherPairs(const Uint32* __restrict row, const int* __restrict taps, Uint32* __restrict firsts,
+                 Uint32* __restrict seconds, int width) {
+  for (int x = 0; x < width; ++x) {
+    std::uint64_t pair = 0;
+    std::memcpy(&pair, row + taps[x], sizeof pair);
+    firsts[x] = static_cast<Uint32>(pair);
+    seconds[x] = static_cast<Uint32>(pair >> 32);
+  }
+}
+
+}  // namespace
+
+// Each area pixel's centre falls where SDL's linear copy of the magnified picture puts it, in
+// 16.16 fixed point; the two magnified pixels around it are one source pixel, or two neighbours.
+// Beyond the outermost pixels' centres the edge pixel stands alone.
+void SmoothEnlargement::Axis::Prepare(int source, int multiple, int area) {
+  const int magnified = source * multiple;
+  const std::int64_t step = (static_cast<std::int64_t>(magnified) << 16) / area;
+  const std::int64_t start = (step + 1) / 2 - 0x8000;
+  first.assign(area, 0);
+  weight.assign(area, 0);
+  for (int i = 0; i < area; ++i) {
+    const std::int64_t at = start + i * step;
+    if (at < 0) continue;
+    const int left = static_cast<int>(at >> 16);
+    if (left >= magnified - 1) {
+      first[i] = source - 2;
+      weight[i] = 256;
+      continue;
+    }
+    first[i] = left / multiple;
+    const bool neighbours = (left + 1) / multiple != first[i];
+    if (neighbours) weight[i] = static_cast<Uint16>(at >> 8 & 0xFF);
+    if (first[i] == source - 1) {  // the last pixel alone, taken as the second of its pair
+      first[i] = source - 2;
+      weight[i] = 256;
+    }
+  }
+}
+
+void SmoothEnlargement::Prepare(SDL_Point sourceSize, int magnifiedBy, SDL_Point areaSize) {
+  if (sourceSize.x == source.x && sourceSize.y == source.y && magnifiedBy == multiple &&
+      areaSize.x == area.x && areaSize.y == area.y) {
+    return;
+  }
+  source = sourceSize;
+  multiple = magnifiedBy;
+  area = areaSize;
+  across.Prepare(source.x, multiple, area.x);
+  down.Prepare(source.y, multiple, area.y);
+  byteWeights.resize(static_cast<std::size_t>(area.x) * 4);
+  for (int x = 0; x < area.x; ++x) {
+    for (int byte = 0; byte < 4; ++byte) byteWeights[x * 4 + byte] = across.weight[x];
+  }
+  firstPixels.resize(area.x);
+  secondPixels.resize(area.x);
+  for (int slot = 0; slot < 2; ++slot) {
+    widened[slot].resize(area.x);
+    widenedRow[slot] = -1;
+  }
+}
+
+// Rows are asked for in order, each row's first before its second, so the slot of the earlier row
+// is the one to reuse. A row is widened into the place given, else into the slot's own row.
+const Uint8* SmoothEnlargement::Widened(const Uint32* sourceRow, int row, Uint32* into) {
+  for (int slot = 0; slot < 2; ++slot) {
+    if (widenedRow[slot] == row) return widenedAt[slot];
+  }
+  const int slot = widenedRow[0] < widenedRow[1] ? 0 : 1;
+  Uint32* place = into != nullptr ? into : widened[slot].data();
+  GatherPairs(sourceRow, across.first.data(), firstPixels.data(), secondPixels.data(), area.x);
+  BlendBytes(reinterpret_cast<const Uint8*>(firstPixels.data()),
+             reinterpret_cast<const Uint8*>(secondPixels.data()), byteWeights.data(),
+             reinterpret_cast<Uint8*>(place), area.x * 4);
+  widenedRow[slot] = row;
+  widenedAt[slot] = reinterpret_cast<const Uint8*>(place);
+  return widenedAt[slot];
+}
+
+void SmoothEnlargement::Enlarge(const Uint32* pixels, int sourcePitch, Uint32* target, int targetPitch) {
+  // The source changes every frame: no row is kept from the last.
+  widenedRow[0] = widenedRow[1] = -1;
+  const int bytes = area.x * 4;
+  for (int y = 0; y < area.y; ++y) {
+    Uint32* row = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
+    const int firstRow = down.first[y];
+    const Uint16 weight = down.weight[y];
+    if (weight == 0 || weight == 256) {
+      // A row of one source row alone: widened straight into its place, or copied from there.
+      const int alone = weight == 0 ? firstRow : firstRow + 1;
+      const Uint8* widenedAlone = Widened(pixels + static_cast<std::ptrdiff_t>(alone) * sourcePitch, alone, row);
+      if (widenedAlone != reinterpret_cast<const Uint8*>(row)) std::memcpy(row, widenedAlone, bytes);
+      continue;
+    }
+    const Uint8* first = Widened(pixels + static_cast<std::ptrdiff_t>(firstRow) * sourcePitch, firstRow, nullptr);
+    const Uint8* second =
+        Widened(pixels + static_cast<std::ptrdiff_t>(firstRow + 1) * sourcePitch, firstRow + 1, nullptr);
+    BlendRows(first, second, weight, reinterpret_cast<Uint8*>(row), bytes);
+  }
+}
+
+}  // namespace platform_internal
