@@ -10,26 +10,7 @@ namespace {
 // (every sum fits: 255 x 256 + 128), so that g++ turns it into vector code even at -O2.
 constexpr int Block = 16;
 
-// Each byte: first weighed by 256 - weight, second by weight, rounded.
-void BlendBytes(const Uint8* __restrict first, const Uint8* __restrict second,
-                const Uint16* __restrict weights, Uint8* __restrict blended, int bytes) {
-  int at = 0;
-  for (; at + Block <= bytes; at += Block) {
-    const Uint8* a = first + at;
-    const Uint8* b = second + at;
-    const Uint16* w = weights + at;
-    Uint8* out = blended + at;
-    for (int i = 0; i < Block; ++i) {
-      const auto sum = static_cast<Uint16>(a[i] * static_cast<Uint16>(256 - w[i]) + b[i] * w[i] + 128);
-      out[i] = static_cast<Uint8>(sum >> 8);
-    }
-  }
-  for (; at < bytes; ++at) {
-    blended[at] = static_cast<Uint8>((first[at] * (256 - weights[at]) + second[at] * weights[at] + 128) >> 8);
-  }
-}
-
-// The same with one weight for every byte, as for a row between two rows.
+// Each byte: the first row's weighed by 256 - weight, the second's by weight, rounded.
 void BlendRows(const Uint8* __restrict first, const Uint8* __restrict second, Uint16 weight,
                Uint8* __restrict blended, int bytes) {
   const auto firstWeight = static_cast<Uint16>(256 - weight);
@@ -48,14 +29,30 @@ void BlendRows(const Uint8* __restrict first, const Uint8* __restrict second, Ui
   }
 }
 
-// Each pixel's two source pixels, side by side in the row, read at once.
-void GatherPairs(const Uint32* __restrict row, const int* __restrict taps, Uint32* __restrict firsts,
-                 Uint32* __restrict seconds, int width) {
-  for (int x = 0; x < width; ++x) {
-    std::uint64_t pair = 0;
-    std::memcpy(&pair, row + taps[x], sizeof pair);
-    firsts[x] = static_cast<Uint32>(pair);
-    seconds[x] = static_cast<Uint32>(pair >> 32);
+// A source row enlarged across: each pixel's two source pixels, side by side in the row, each
+// byte weighed by its own weight, four pixels (one register of bytes) at a time.
+void WidenRow(const Uint32* __restrict row, const int* __restrict taps, const Uint16* __restrict weights,
+              Uint8* __restrict widened, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    Uint8 a[Block];
+    Uint8 b[Block];
+    for (int p = 0; p < 4; ++p) {
+      std::memcpy(a + 4 * p, row + taps[x + p], 4);
+      std::memcpy(b + 4 * p, row + taps[x + p] + 1, 4);
+    }
+    const Uint16* w = weights + 4 * x;
+    Uint8* out = widened + 4 * x;
+    for (int i = 0; i < Block; ++i) {
+      const auto sum = static_cast<Uint16>(a[i] * static_cast<Uint16>(256 - w[i]) + b[i] * w[i] + 128);
+      out[i] = static_cast<Uint8>(sum >> 8);
+    }
+  }
+  for (; x < width; ++x) {
+    const auto* a = reinterpret_cast<const Uint8*>(row + taps[x]);
+    for (int c = 0; c < 4; ++c) {
+      widened[4 * x + c] = static_cast<Uint8>((a[c] * (256 - weights[4 * x + c]) + a[4 + c] * weights[4 * x + c] + 128) >> 8);
+    }
   }
 }
 
@@ -103,8 +100,6 @@ void SmoothEnlargement::Prepare(SDL_Point sourceSize, int magnifiedBy, SDL_Point
   for (int x = 0; x < area.x; ++x) {
     for (int byte = 0; byte < 4; ++byte) byteWeights[x * 4 + byte] = across.weight[x];
   }
-  firstPixels.resize(area.x);
-  secondPixels.resize(area.x);
   for (int slot = 0; slot < 2; ++slot) {
     widened[slot].resize(area.x);
     widenedRow[slot] = -1;
@@ -119,10 +114,7 @@ const Uint8* SmoothEnlargement::Widened(const Uint32* sourceRow, int row, Uint32
   }
   const int slot = widenedRow[0] < widenedRow[1] ? 0 : 1;
   Uint32* place = into != nullptr ? into : widened[slot].data();
-  GatherPairs(sourceRow, across.first.data(), firstPixels.data(), secondPixels.data(), area.x);
-  BlendBytes(reinterpret_cast<const Uint8*>(firstPixels.data()),
-             reinterpret_cast<const Uint8*>(secondPixels.data()), byteWeights.data(),
-             reinterpret_cast<Uint8*>(place), area.x * 4);
+  WidenRow(sourceRow, across.first.data(), byteWeights.data(), reinterpret_cast<Uint8*>(place), area.x);
   widenedRow[slot] = row;
   widenedAt[slot] = reinterpret_cast<const Uint8*>(place);
   return widenedAt[slot];

@@ -57,7 +57,6 @@ class SmoothEnlargement {
   Axis across;
   Axis down;
   std::vector<Uint16> byteWeights;  // each byte of a widened row: the second pixel's weight
-  std::vector<Uint32> firstPixels, secondPixels;
   // Two source rows enlarged across, which rows they are (-1: none yet) and where they lie: in
   // the slot's own row, or already in a row of the target.
   std::vector<Uint32> widened[2];
