@@ -33,25 +33,25 @@ void BlendRows(const Uint8* __restrict first, const Uint8* __restrict second, Ui
 // byte weighed by its own weight, four pixels (one register of bytes) at a time.
 void WidenRow(const Uint32* __restrict row, const int* __restrict taps, const Uint16* __restrict weights,
               Uint8* __restrict widened, int width) {
+  constexpr int Pixels = Block / 4;
   int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    Uint8 a[Block];
-    Uint8 b[Block];
-    for (int p = 0; p < 4; ++p) {
-      std::memcpy(a + 4 * p, row + taps[x + p], 4);
-      std::memcpy(b + 4 * p, row + taps[x + p] + 1, 4);
+  for (; x + Pixels <= width; x += Pixels, weights += Block, widened += Block) {
+    Uint8 first[Block];
+    Uint8 second[Block];
+    for (int p = 0; p < Pixels; ++p) {
+      std::memcpy(first + static_cast<std::ptrdiff_t>(4) * p, row + taps[x + p], 4);
+      std::memcpy(second + static_cast<std::ptrdiff_t>(4) * p, row + taps[x + p] + 1, 4);
     }
-    const Uint16* w = weights + 4 * x;
-    Uint8* out = widened + 4 * x;
     for (int i = 0; i < Block; ++i) {
-      const auto sum = static_cast<Uint16>(a[i] * static_cast<Uint16>(256 - w[i]) + b[i] * w[i] + 128);
-      out[i] = static_cast<Uint8>(sum >> 8);
+      const auto sum = static_cast<Uint16>(first[i] * static_cast<Uint16>(256 - weights[i]) +
+                                           second[i] * weights[i] + 128);
+      widened[i] = static_cast<Uint8>(sum >> 8);
     }
   }
-  for (; x < width; ++x) {
-    const auto* a = reinterpret_cast<const Uint8*>(row + taps[x]);
+  for (; x < width; ++x, weights += 4, widened += 4) {
+    const auto* pair = reinterpret_cast<const Uint8*>(row + taps[x]);
     for (int c = 0; c < 4; ++c) {
-      widened[4 * x + c] = static_cast<Uint8>((a[c] * (256 - weights[4 * x + c]) + a[4 + c] * weights[4 * x + c] + 128) >> 8);
+      widened[c] = static_cast<Uint8>((pair[c] * (256 - weights[c]) + pair[4 + c] * weights[c] + 128) >> 8);
     }
   }
 }
