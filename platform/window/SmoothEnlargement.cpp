@@ -104,6 +104,12 @@ void SmoothEnlargement::Prepare(SDL_Point sourceSize, int magnifiedBy, SDL_Point
     widened[slot].resize(area.x);
     widenedRow[slot] = -1;
   }
+  firstAloneIn.assign(source.y, -1);
+  for (int y = 0; y < area.y; ++y) {
+    if (down.weight[y] != 0 && down.weight[y] != 256) continue;
+    const int alone = down.weight[y] == 0 ? down.first[y] : down.first[y] + 1;
+    if (firstAloneIn[alone] < 0) firstAloneIn[alone] = y;
+  }
 }
 
 // Rows are asked for in order, each row's first before its second, so the slot of the earlier row
@@ -123,21 +129,26 @@ const Uint8* SmoothEnlargement::Widened(const Uint32* sourceRow, int row, Uint32
 void SmoothEnlargement::Enlarge(const Uint32* pixels, int sourcePitch, Uint32* target, int targetPitch) {
   // The source changes every frame: no row is kept from the last.
   widenedRow[0] = widenedRow[1] = -1;
+  const auto targetRow = [&](int y) { return target + static_cast<std::ptrdiff_t>(y) * targetPitch; };
+  // A source row that some target row shows alone is widened straight into that row, even when
+  // a row between it and its neighbour needs it first.
+  const auto widen = [&](int sourceRow) {
+    const int alone = firstAloneIn[sourceRow];
+    return Widened(pixels + static_cast<std::ptrdiff_t>(sourceRow) * sourcePitch, sourceRow,
+                   alone < 0 ? nullptr : targetRow(alone));
+  };
   const int bytes = area.x * 4;
   for (int y = 0; y < area.y; ++y) {
-    Uint32* row = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
+    Uint32* row = targetRow(y);
     const int firstRow = down.first[y];
     const Uint16 weight = down.weight[y];
     if (weight == 0 || weight == 256) {
-      // A row of one source row alone: widened straight into its place, or copied from there.
-      const int alone = weight == 0 ? firstRow : firstRow + 1;
-      const Uint8* widenedAlone = Widened(pixels + static_cast<std::ptrdiff_t>(alone) * sourcePitch, alone, row);
+      const Uint8* widenedAlone = widen(weight == 0 ? firstRow : firstRow + 1);
       if (widenedAlone != reinterpret_cast<const Uint8*>(row)) std::memcpy(row, widenedAlone, bytes);
       continue;
     }
-    const Uint8* first = Widened(pixels + static_cast<std::ptrdiff_t>(firstRow) * sourcePitch, firstRow, nullptr);
-    const Uint8* second =
-        Widened(pixels + static_cast<std::ptrdiff_t>(firstRow + 1) * sourcePitch, firstRow + 1, nullptr);
+    const Uint8* first = widen(firstRow);
+    const Uint8* second = widen(firstRow + 1);
     BlendRows(first, second, weight, reinterpret_cast<Uint8*>(row), bytes);
   }
 }

@@ -62,6 +62,7 @@ class SmoothEnlargement {
   std::vector<Uint32> widened[2];
   int widenedRow[2] = {-1, -1};
   const Uint8* widenedAt[2] = {};
+  std::vector<int> firstAloneIn;  // each source row: the first target row of it alone (-1: none)
 };
 
 // The frame the scenes draw into, always at the game's own size, and how it is shown in a window
