@@ -135,8 +135,8 @@ bool WindowFullscreen();
 // around it).
 void ResizeWindow(int width, int height);
 Pixels ReadWindowPixels();
-// The bytes of the textures held to show the frame in the window (the frame, and its magnified
-// copy while the window's size calls for one).
+// The bytes held to show the frame in the window (the frame, and while the window's size calls for
+// smoothing its magnified copy or, on the software renderer, its pixels read back).
 std::size_t FrameTextureBytes();
 
 // What a GPU's reset leaves, then the renderer's notice of it for the next PumpMessages, as

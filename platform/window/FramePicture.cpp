@@ -50,6 +50,8 @@ bool FramePicture::Create(SDL_Renderer* forRenderer, int width, int height, Uint
   SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
   placement = PlaceFrame(width, height, width, height);
   density = {1, 1};
+  SDL_RendererInfo info{};
+  software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   return true;
 }
 
@@ -67,6 +69,34 @@ SDL_Texture* FramePicture::Magnified(int multiple) {
 void FramePicture::ForgetMagnified() {
   magnified.reset();
   magnifiedMultiple = 0;
+}
+
+// The software renderer's window is its window surface, so the smoothed frame is written there
+// beside the bars it has drawn. False, with nothing written, where the surface is not the one
+// the renderer draws into at the size it gave, or not of 4-byte pixels.
+bool FramePicture::SmoothIntoWindowSurface(int multiple) {
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer));
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->w != outputWidth ||
+      surface->h != outputHeight) {
+    return false;
+  }
+  framePixels.resize(static_cast<std::size_t>(frameSize.x) * frameSize.y);
+  SDL_SetRenderTarget(renderer, frame.get());
+  const bool read = SDL_RenderReadPixels(renderer, nullptr, surface->format->format,
+                                         framePixels.data(), frameSize.x * 4) == 0;
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderFlush(renderer);  // the bars, before the pixels beside them are written
+  if (!read || SDL_LockSurface(surface) != 0) return false;
+  const SDL_Rect& area = placement.area;
+  enlargement.Prepare(frameSize, multiple, {area.w, area.h});
+  auto* areaPixels = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                               static_cast<std::ptrdiff_t>(area.y) * surface->pitch) + area.x;
+  enlargement.Enlarge(framePixels.data(), frameSize.x, areaPixels, surface->pitch / 4);
+  SDL_UnlockSurface(surface);
+  return true;
 }
 
 void FramePicture::CopyIntoWindow() {
@@ -95,12 +125,18 @@ void FramePicture::CopyIntoWindow() {
 
   if (placement.sharp) {
     ForgetMagnified();
+    framePixels = {};
     SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer, frame.get(), nullptr, &area);
     return;
   }
-  SDL_Texture* smoothFrom = frame.get();
   const int multiple = std::min(placement.wholeMultiple, MostMagnified);
+  if (software && SmoothIntoWindowSurface(std::max(multiple, 1))) {
+    ForgetMagnified();
+    return;
+  }
+  framePixels = {};
+  SDL_Texture* smoothFrom = frame.get();
   if (multiple < 2) {
     ForgetMagnified();
   } else {
@@ -116,7 +152,9 @@ void FramePicture::CopyIntoWindow() {
   SDL_RenderCopy(renderer, smoothFrom, nullptr, &area);
 }
 
-std::size_t FramePicture::TextureBytes() const { return BytesOf(frame.get()) + BytesOf(magnified.get()); }
+std::size_t FramePicture::TextureBytes() const {
+  return BytesOf(frame.get()) + BytesOf(magnified.get()) + framePixels.size() * sizeof(Uint32);
+}
 
 SDL_FPoint FramePicture::PixelsPerCoordinate(int outputWidth, int outputHeight) const {
   SDL_Window* window = SDL_RenderGetWindow(renderer);

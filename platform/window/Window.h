@@ -28,6 +28,43 @@ struct FramePlacement {
 };
 FramePlacement PlaceFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
 
+// A picture of 4-byte pixels enlarged smoothly as the frame is shown between whole multiples
+// (reduced the same way in a window smaller than the frame): each axis by nearest to the whole
+// multiple, then linearly to the final size, in one pass of two taps an axis whose source pixels
+// and weights are found once for each size, each byte of a pixel weighed in 8-bit fixed point.
+// Hand-written: SDL's own smooth copy is the dear step this replaces on the software renderer,
+// and pixman is in neither the Windows nor the web library stack.
+class SmoothEnlargement {
+ public:
+  // The taps for enlarging a picture of source pixels, magnified by a whole multiple, to area.
+  void Prepare(SDL_Point source, int multiple, SDL_Point area);
+  // Writes the enlarged picture to target; pitches in pixels.
+  void Enlarge(const Uint32* source, int sourcePitch, Uint32* target, int targetPitch);
+
+ private:
+  // Each pixel along an axis: the first of the two neighbouring source pixels it lies between,
+  // and the second one's weight out of 256 (0 or 256 where one of them stands alone).
+  struct Axis {
+    std::vector<int> first;
+    std::vector<Uint16> weight;
+    void Prepare(int source, int multiple, int area);
+  };
+  const Uint8* Widened(const Uint32* sourceRow, int row, Uint32* into);
+
+  SDL_Point source{};
+  int multiple = 0;
+  SDL_Point area{};
+  Axis across;
+  Axis down;
+  std::vector<Uint16> byteWeights;  // each byte of a widened row: the second pixel's weight
+  // Two source rows enlarged across, which rows they are (-1: none yet) and where they lie: in
+  // the slot's own row, or already in a row of the target.
+  std::vector<Uint32> widened[2];
+  int widenedRow[2] = {-1, -1};
+  const Uint8* widenedAt[2] = {};
+  std::vector<int> firstAloneIn;  // each source row: the first target row of it alone (-1: none)
+};
+
 // The frame the scenes draw into, always at the game's own size, and how it is shown in a window
 // of any size: one scaled copy, black bars where the window's shape differs from the frame's.
 class FramePicture {
@@ -37,16 +74,17 @@ class FramePicture {
   SDL_Texture* Texture() const { return frame.get(); }
 
   // Draws the frame into the window, scaled to the window's size as it is now: by nearest to the
-  // largest whole multiple that fits (sharp), then smoothly to the final size (no seams). Leaves
-  // the window bound as render target.
+  // largest whole multiple that fits (sharp), then smoothly to the final size (no seams); on the
+  // software renderer both in one pass of SmoothEnlargement. Leaves the window bound as render
+  // target.
   void CopyIntoWindow();
 
   // Window coordinates (as mouse events and warps give them) to frame pixels and back, through
   // the placement of the latest copy. Not clamped: a point on a bar lies outside the frame.
   SDL_Point WindowToFrame(int x, int y) const;
   SDL_Point FrameToWindow(int x, int y) const;
-  // The bytes of the textures held to show the frame: the frame, and its magnified copy while
-  // the window's size calls for one.
+  // The bytes held to show the frame: the frame, and while the window's size calls for smoothing
+  // its magnified copy or, on the software renderer, its pixels read back.
   std::size_t TextureBytes() const;
 
  private:
@@ -55,12 +93,18 @@ class FramePicture {
   SDL_FPoint PixelsPerCoordinate(int outputWidth, int outputHeight) const;
   SDL_Texture* Magnified(int multiple);
   void ForgetMagnified();  // given back whenever the window needs no magnified copy
+  bool SmoothIntoWindowSurface(int multiple);
 
   SDL_Renderer* renderer = nullptr;
   TextureOwner frame;
   SDL_Point frameSize{};
   TextureOwner magnified;  // the frame at a whole multiple, on its way to a size in between
   int magnifiedMultiple = 0;
+  // The software renderer draws into the window's own surface: the frame is smoothed straight
+  // into it from its pixels read back, with no magnified copy and no copy by the renderer.
+  bool software = false;
+  std::vector<Uint32> framePixels;  // held while the window's size calls for smoothing
+  SmoothEnlargement enlargement;
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   FramePlacement placement;  // and density, as the latest copy into the window found them
   SDL_FPoint density{1, 1};

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "support/HeadlessPlatform.h"
 
@@ -196,6 +197,62 @@ TEST_F(WindowScaling, SizesBetweenWholeMultiplesAreALinearEnlargementOfTheFrame)
   }
 }
 
+// The game's own screens keep their look at every size: at whole multiples each window pixel is
+// exactly its frame pixel, and in between the window is the linear enlargement of the frame at the
+// largest whole multiple, to within the rounding of a weight or of where a pixel falls (a few
+// levels on the sharpest edges of the largest windows, a tenth of a level on average).
+TEST_F(WindowScaling, TheGamesScreensKeepTheirLookAtEverySize) {
+  struct LookCase {
+    int windowWidth, windowHeight;
+    Area frame;
+    int largest;  // of 255, any channel of any pixel
+    double mean;  // of 255, over every channel of the frame's area
+  };
+  const LookCase cases[] = {
+      {1920, 1080, {0, 0, 1920, 1080}, 0, 0},
+      {2880, 1620, {0, 0, 2880, 1620}, 0, 0},
+      {1920, 1200, {0, 60, 1920, 1080}, 0, 0},
+      {2560, 1440, {0, 0, 2560, 1440}, 2, 0.05},  // full screen on a 1440p display
+      {1366, 768, {0, 0, 1365, 768}, 4, 0.1},
+      {1111, 777, {0, 76, 1111, 625}, 6, 0.15},
+      {3000, 1700, {0, 6, 3000, 1688}, 10, 0.15},
+  };
+  for (const char* screen : {"title", "gacha-cards", "dive-start"}) {
+    const std::string path = std::string(GACHADIVE_TESTS) + "/golden/" + screen + ".png";
+    const int picture = LoadGraphic(path.c_str(), 0);
+    ASSERT_GE(picture, 0) << path;
+    ClearDrawTarget();
+    DrawGraphic(0, 0, picture, 0);
+    const platform_control::Pixels frame = BackBufferPixels();
+    for (const LookCase& size : cases) {
+      SCOPED_TRACE(testing::Message() << screen << " at " << size.windowWidth << " x " << size.windowHeight);
+      platform_control::ResizeWindow(size.windowWidth, size.windowHeight);
+      ASSERT_EQ(PresentFrame(), 0);
+      const platform_control::Pixels window = platform_control::ReadWindowPixels();
+      const Area& area = size.frame;
+      const int multiple = std::max(1, std::min(size.windowWidth / 960, size.windowHeight / 540));
+      int largest = 0;
+      double total = 0;
+      for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+          const std::uint32_t shown = window.At(x, y);
+          const std::uint32_t expected = Smoothed(frame, multiple, area, x, y);
+          for (int shift : {16, 8, 0}) {
+            const int difference = std::abs(static_cast<int>(shown >> shift & 0xFF) -
+                                            static_cast<int>(expected >> shift & 0xFF));
+            largest = std::max(largest, difference);
+            total += difference;
+          }
+        }
+      }
+      const double mean = total / (3.0 * area.width * area.height);
+      EXPECT_LE(largest, size.largest);
+      EXPECT_LE(mean, size.mean);
+    }
+    ReleaseGraphic(picture, 0);
+  }
+}
+
 TEST_F(WindowScaling, ThePointerIsMappedThroughTheSamePlacement) {
   struct Case {
     int windowWidth, windowHeight;
@@ -225,9 +282,11 @@ TEST_F(WindowScaling, ThePointerIsMappedThroughTheSamePlacement) {
   }
 }
 
-// Between whole multiples the frame is magnified on its way to the window's size, to 4 times at
-// most; the copy is given back once the window needs none, and resizing never piles up more.
-TEST_F(WindowScaling, TheMagnifiedCopyIsBoundedAndGivenBackWhenTheWindowShrinks) {
+// On the software renderer, which the tests and every machine without a GPU draw with, a size
+// between whole multiples is smoothed straight from the frame's pixels read back: a frame's worth
+// more at any size, never a magnified copy, given back once the window is sharp, and resizing
+// never piles up more.
+TEST_F(WindowScaling, TheSmoothingCopyIsBoundedAndGivenBackWhenTheWindowIsSharp) {
   constexpr std::size_t Frame = 960 * 540 * 4;
   const auto HeldAt = [](int width, int height) {
     platform_control::ResizeWindow(width, height);
@@ -235,13 +294,13 @@ TEST_F(WindowScaling, TheMagnifiedCopyIsBoundedAndGivenBackWhenTheWindowShrinks)
     return platform_control::FrameTextureBytes();
   };
   EXPECT_EQ(HeldAt(960, 540), Frame);
-  EXPECT_EQ(HeldAt(2000, 1200), Frame + 4 * Frame) << "twice the frame each way";
-  EXPECT_EQ(HeldAt(6000, 3400), Frame + 16 * Frame) << "four times each way, not six";
+  EXPECT_EQ(HeldAt(2000, 1200), 2 * Frame) << "between twice and three times";
+  EXPECT_EQ(HeldAt(6000, 3400), 2 * Frame) << "beyond four times: still one frame more";
   EXPECT_EQ(HeldAt(1920, 1080), Frame) << "sharp at twice: no copy";
-  EXPECT_EQ(HeldAt(6000, 3400), Frame + 16 * Frame);
-  EXPECT_EQ(HeldAt(1366, 768), Frame) << "under twice: no copy";
+  EXPECT_EQ(HeldAt(6000, 3400), 2 * Frame);
+  EXPECT_EQ(HeldAt(1366, 768), 2 * Frame) << "under twice";
   const int sizes[][2] = {{3000, 1700}, {2100, 1190}, {4100, 2310}, {1000, 600}, {5000, 2820}, {700, 400}};
-  for (const auto& size : sizes) EXPECT_LE(HeldAt(size[0], size[1]), Frame + 16 * Frame);
+  for (const auto& size : sizes) EXPECT_EQ(HeldAt(size[0], size[1]), 2 * Frame);
   EXPECT_EQ(HeldAt(960, 540), Frame);
 }
 
