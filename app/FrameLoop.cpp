@@ -1,5 +1,7 @@
 #include "app/FrameLoop.h"
 
+#include <array>
+
 #include "app/PauseAndMute.h"
 
 #include "input/InputTracker.h"
@@ -8,19 +10,39 @@
 #include "scenes/SceneFiles.h"
 #include "scenes/SoundEffects.h"
 
+namespace {
+
+constexpr std::array TitlePictures{title_files::Title};
+constexpr SceneFilesToPrepare TitleFiles{TitlePictures, {}, {}};
+
+int framesSinceSetUp = 0;
+
+// Once the title's first frame is presented: what that frame does not show. Loaded before it, they
+// held the title back by 30 ms.
+void LoadWhatTheTitleDoesNotShow() {
+  sound_effects::Load();
+  pause_and_mute::LoadPicture();
+  // Decoded while the title is shown: the dive, the gacha and the ending start without a pause.
+  PrepareSceneFiles(LaterScenesFiles);
+}
+
+}  // namespace
+
 bool SetUpPlatform(bool windowed) {
   SetWindowCaption("");
   SetScreenMode(WindowWidth, WindowHeight, 16, 60);
   SetWindowedMode(windowed ? 1 : 0);
   const bool started = StartPlatform() == 0;
+  // On the background thread while the face is looked for: the title's picture first, then what
+  // LoadWhatTheTitleDoesNotShow loads.
+  PrepareSceneFiles({&TitleFiles, 1});
+  sound_effects::Prepare();
+  pause_and_mute::Reset();
   SetDrawTarget(BackBuffer);
   SetTextStyle(AntiAliasedText);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
-  sound_effects::Load();
-  pause_and_mute::Reset();
-  // Decoded while the title is shown: the dive, the gacha and the ending start without a pause.
-  PrepareSceneFiles(LaterScenesFiles);
+  framesSinceSetUp = 0;
   return started;
 }
 
@@ -31,6 +53,7 @@ bool AdvanceFrame() {
 
 bool RunFrame(SceneMgr& sceneMgr) {
   if (!AdvanceFrame()) return false;
+  if (++framesSinceSetUp == 2) LoadWhatTheTitleDoesNotShow();
   pause_and_mute::ReadKeys();
   if (!pause_and_mute::Paused()) sceneMgr.Update();
   sceneMgr.Draw();

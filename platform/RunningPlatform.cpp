@@ -88,6 +88,7 @@ int StartPlatform() {
   if (platform.running) return -1;
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return -1;
   auto files = std::make_unique<platform_internal::Files>(platform.files);
+  platform_internal::ReadFaceListAhead(files->Work());
   std::unique_ptr<platform_internal::Window> window = platform_internal::Window::Open(platform.window);
   if (!window) {
     files.reset();
@@ -116,6 +117,7 @@ int PresentFrame() {
   running->pictures.AdvancePrepared();
   running->sound.AdvancePrepared();
   running->text.ForgetUnused();
+  if (shown) running->text.DrawGlyphsAhead();
   // Last, once the work between frames is done: the next frame reads its input at its own time.
   if (shown) running->window->AwaitNextFrame();
   return 0;
