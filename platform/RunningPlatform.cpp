@@ -114,8 +114,12 @@ int PresentFrame() {
   RunningPlatform* running = platform.running.get();
   if (running == nullptr) return -1;
   const bool shown = running->window->Present();
-  running->pictures.AdvancePrepared();
-  running->sound.AdvancePrepared();
+  // The work between frames follows a frame shown, not the start's empty present before the
+  // first frame is drawn.
+  if (shown) {
+    running->pictures.AdvancePrepared();
+    running->sound.AdvancePrepared();
+  }
   running->text.ForgetUnused();
   if (shown) running->text.DrawGlyphsAhead();
   // Last, once the work between frames is done: the next frame reads its input at its own time.

@@ -141,18 +141,19 @@ FontOwner Text::OpenFont(const FontFile& file, int pixels, std::string& problem)
 // Takes the first candidate face that opens and draws the game's characters (fontconfig may list
 // a file that is damaged or gone), naming each one passed over; with none, says so once: every
 // text would silently be missing otherwise.
-bool Text::OpenFace() {
+bool Text::OpenFace(FontOwner* checked) {
   if (!faceChosen) SetFace(StandInFace);
   if (faceOpened) return true;
   if (!started) return false;
   for (const FontFile& candidate : candidates) {
     if (std::find(passedOver.begin(), passedOver.end(), candidate) != passedOver.end()) continue;
     std::string problem;
-    const FontOwner trial = OpenFont(candidate, size, problem);
+    FontOwner trial = OpenFont(candidate, size, problem);
     if (trial) problem = FaceCannotDrawGameTexts(trial.get(), size);
     if (problem.empty()) {
       face = candidate;
       faceOpened = true;
+      if (checked != nullptr) *checked = std::move(trial);
       return true;
     }
     files.Reports().Unusable(candidate.path, problem);
@@ -166,11 +167,13 @@ bool Text::OpenFace() {
 }
 
 TTF_Font* Text::FontOfCurrentSize() {
-  if (!OpenFace()) return nullptr;
+  FontOwner checked;  // the face just chosen is opened once, not again for its first size
+  if (!OpenFace(&checked)) return nullptr;
   auto found = fontsBySize.find(size);
   if (found != fontsBySize.end()) return found->second.get();
   std::string problem;
-  FontOwner font = OpenFont(face, size, problem);  // a text size is the height of a line of text
+  FontOwner font = checked ? std::move(checked)
+                           : OpenFont(face, size, problem);  // a size is the height of a line
   if (font) problem = FaceOutOfProportion(font.get(), size);
   if (!problem.empty()) {
     files.Reports().FaceStoppedDrawing(face.path, problem);

@@ -54,7 +54,8 @@ class Text {
     long lastUsed = 0;
   };
 
-  bool OpenFace();
+  // The face chosen, opened and checked at the current size, that font given to checked if asked.
+  bool OpenFace(FontOwner* checked = nullptr);
   FontOwner OpenFont(const FontFile& face, int pixels, std::string& problem);
   TTF_Font* FontOfCurrentSize();
   void DrawCommonGlyphs(TTF_Font* font, int pixels);
