@@ -47,13 +47,15 @@ bool SetUpPlatform(bool windowed) {
 }
 
 bool AdvanceFrame() {
-  return PresentFrame() == 0 && PumpMessages() == 0 && ClearDrawTarget() == 0 &&
-         UpdateKeyState() == 0 && UpdateMouseState() == 0;
+  if (PresentFrame() != 0) return false;
+  // The first call presents nothing yet; the second, the title's first frame.
+  if (++framesSinceSetUp == 2) LoadWhatTheTitleDoesNotShow();
+  return PumpMessages() == 0 && ClearDrawTarget() == 0 && UpdateKeyState() == 0 &&
+         UpdateMouseState() == 0;
 }
 
 bool RunFrame(SceneMgr& sceneMgr) {
   if (!AdvanceFrame()) return false;
-  if (++framesSinceSetUp == 2) LoadWhatTheTitleDoesNotShow();
   pause_and_mute::ReadKeys();
   if (!pause_and_mute::Paused()) sceneMgr.Update();
   sceneMgr.Draw();
