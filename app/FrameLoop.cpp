@@ -15,10 +15,10 @@ namespace {
 constexpr std::array TitlePictures{title_files::Title};
 constexpr SceneFilesToPrepare TitleFiles{TitlePictures, {}, {}};
 
-int framesSinceSetUp = 0;
+int framesSinceSetUp = 0;  // counted up to 2
 
 // Once the title's first frame is presented: what that frame does not show. Loaded before it, they
-// held the title back by 30 ms.
+// would hold the title back by about 30 ms.
 void LoadWhatTheTitleDoesNotShow() {
   sound_effects::Load();
   pause_and_mute::LoadPicture();
@@ -49,7 +49,7 @@ bool SetUpPlatform(bool windowed) {
 bool AdvanceFrame() {
   if (PresentFrame() != 0) return false;
   // The first call presents nothing yet; the second, the title's first frame.
-  if (++framesSinceSetUp == 2) LoadWhatTheTitleDoesNotShow();
+  if (framesSinceSetUp < 2 && ++framesSinceSetUp == 2) LoadWhatTheTitleDoesNotShow();
   return PumpMessages() == 0 && ClearDrawTarget() == 0 && UpdateKeyState() == 0 &&
          UpdateMouseState() == 0;
 }

@@ -24,8 +24,8 @@ constexpr const char* JapaneseSample = "残り回ガチャを引けませんで�
 // the face draws a glyph the first time it is used, at a few hundredths of a millisecond each, and
 // a scene's first frame would pay for all of its texts at once. The sizes opened before the first
 // present have theirs drawn after it, one size a present: the title's first frame draws only its
-// own few glyphs, and shows 7 ms sooner. SDL_ttf keeps a glyph in one of
-// 256 places chosen by its number, so the ASCII ones go last and keep theirs.
+// own few glyphs, and shows 7 ms sooner. SDL_ttf keeps a glyph in one of 256 places chosen by its
+// number, so the ASCII ones go last and keep theirs.
 constexpr const char* PrintableAscii =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 // A string not drawn for this many frames gives its texture back.

@@ -17,8 +17,8 @@
 namespace platform_internal {
 
 // As the platform starts, before the display is opened: fontconfig reads its configuration and
-// its list of faces on the background thread (10 ms or more, which the face's search would wait
-// out while the title waits for its first frame).
+// its list of faces on the background thread (4 ms, and 10 ms or more on a busy machine, which the
+// face's search would otherwise wait out while the title waits for its first frame).
 void ReadFaceListAhead(BackgroundWork& work);
 
 class Text {
