@@ -33,15 +33,15 @@ bool SetUpPlatform(bool windowed) {
   SetScreenMode(WindowWidth, WindowHeight, 16, 60);
   SetWindowedMode(windowed ? 1 : 0);
   const bool started = StartPlatform() == 0;
-  // On the background thread while the face is looked for: the title's picture first, then what
-  // LoadWhatTheTitleDoesNotShow loads.
-  PrepareSceneFiles({&TitleFiles, 1});
-  sound_effects::Prepare();
-  pause_and_mute::Reset();
   SetDrawTarget(BackBuffer);
   SetTextStyle(AntiAliasedText);
   SetTextFace("HGP創英角ﾎﾟｯﾌﾟ体", -1);
   SetTextSize(20);
+  // After the face, whose problems a player is told of first: on the background thread, the
+  // title's picture, then what LoadWhatTheTitleDoesNotShow loads.
+  PrepareSceneFiles({&TitleFiles, 1});
+  sound_effects::Prepare();
+  pause_and_mute::Reset();
   framesSinceSetUp = 0;
   return started;
 }
