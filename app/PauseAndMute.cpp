@@ -26,6 +26,7 @@ struct State {
 
 State state;
 int pausePicture = 0;
+bool pictureAwaited = false;  // prepared by Reset, not loaded yet
 
 // A line of white text on a dark box around it, the box's left edge at x, at the given text size;
 // the scene's size is kept.
@@ -54,6 +55,7 @@ void DrawCentredText(int x, int top, int textSize, const char* text) {
 // beside it, on the left. Where the stage's ends stop the camera she swims on one side of the
 // centre: the band takes the other.
 void DrawPauseSign(std::optional<int> playerWindowX) {
+  pause_and_mute::LoadPicture();
   const bool bandOnTheRight = playerWindowX.has_value() && *playerWindowX < WindowCentreX;
   DrawGraphicCentred(WindowCentreX, WindowCentreY, 1.0, 0.0, pausePicture, Transparent,
                      bandOnTheRight ? Mirrored : Unmirrored);
@@ -73,6 +75,14 @@ void Reset() {
   state = State{};
   PauseAllSounds(0);
   MuteAllSounds(0);
+  pausePicture = 0;
+  PrepareGraphic(PausePicture.path, PausePicture.width, PausePicture.height);
+  pictureAwaited = true;
+}
+
+void LoadPicture() {
+  if (!pictureAwaited) return;
+  pictureAwaited = false;
   pausePicture = LoadGraphicDrawnAt(PausePicture.path, PausePicture.width, PausePicture.height);
 }
 

@@ -7,7 +7,8 @@
 
 namespace pause_and_mute {
 
-void Reset();      // as the game starts: playing, heard, and the pause's picture loaded
+void Reset();      // as the game starts: playing, heard, and the pause's picture decoded ahead
+void LoadPicture();  // the pause's picture, once after Reset; a pause before it loads it then
 void ReadKeys();   // after the frame's input is read: a fresh press of P or M toggles
 bool Paused();
 // Over the scene's frame: while paused the frame dimmed, with "PAUSED" and how to go on in a band

@@ -4,8 +4,9 @@
 // against the floor (gachadive_floor: a window, a renderer, one picture, present). Warm: the
 // files in the page cache, as at a second start; cold: the page cache dropped first
 // (/proc/sys/vm/drop_caches, which needs root; without it cold is left out and said so). Each
-// round starts the floor and then each game warm and cold; every start prints its steps, as
-// bench/floor/PresentLog.cpp notes them, in ms since exec. Last, the medians over the rounds.
+// round starts the floor and then each game warm (started once unmeasured just before) and cold;
+// every start prints its steps, as bench/floor/PresentLog.cpp notes them, in ms since exec. Last,
+// the medians over the rounds.
 // Usage: gachadive_start_up [ROUNDS] [OTHER_BUILD_FOLDER ...]   (each folder's game installed too)
 #include <signal.h>
 #include <stdlib.h>
@@ -107,12 +108,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gachadive_start_up: Xvfb did not start\n");
     return 1;
   }
-  for (const Measured& each : measured) StartOnce(each, display, false);  // the caches warmed
   bool cold = true;
   for (int round = 0; round < rounds; ++round) {
     for (Measured& each : measured) {
       for (const bool dropped : {false, true}) {
         if (dropped && !(cold = cold && DropPageCache())) continue;
+        // Warm is a second start: started once first, since the cold start before it dropped
+        // what this program reads.
+        if (!dropped) StartOnce(each, display, false);
         std::printf("round %d  %s, %s:\n", round + 1, each.name.c_str(), dropped ? "cold" : "warm");
         const double shown = StartOnce(each, display, true);
         if (shown == 0) {

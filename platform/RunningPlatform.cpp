@@ -88,6 +88,7 @@ int StartPlatform() {
   if (platform.running) return -1;
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return -1;
   auto files = std::make_unique<platform_internal::Files>(platform.files);
+  platform_internal::ReadFaceListAhead(files->Work());
   std::unique_ptr<platform_internal::Window> window = platform_internal::Window::Open(platform.window);
   if (!window) {
     files.reset();
@@ -113,9 +114,14 @@ int PresentFrame() {
   RunningPlatform* running = platform.running.get();
   if (running == nullptr) return -1;
   const bool shown = running->window->Present();
-  running->pictures.AdvancePrepared();
-  running->sound.AdvancePrepared();
+  // The work between frames follows a frame shown, not the start's empty present before the
+  // first frame is drawn.
+  if (shown) {
+    running->pictures.AdvancePrepared();
+    running->sound.AdvancePrepared();
+  }
   running->text.ForgetUnused();
+  if (shown) running->text.DrawGlyphsAhead();
   // Last, once the work between frames is done: the next frame reads its input at its own time.
   if (shown) running->window->AwaitNextFrame();
   return 0;

@@ -35,18 +35,29 @@ static_assert(std::size(Files) == static_cast<int>(SoundEffect::EndingEnter) + 1
               "one file for every effect");
 
 std::array<int, std::size(Files)> handles{};  // by SoundEffect; 0 before Load
+bool awaitingLoad = false;  // prepared and not loaded yet
 
 }  // namespace
 
 namespace sound_effects {
 
+void Prepare() {
+  handles = {};
+  for (const EffectFile& file : Files) PrepareSoundFile(file.path);
+  awaitingLoad = true;
+}
+
 void Load() {
+  awaitingLoad = false;
   for (const EffectFile& file : Files) {
     handles[static_cast<int>(file.effect)] = LoadSoundFile(file.path, OverlappingPlays, -1);
   }
 }
 
-void Play(SoundEffect effect) { PlaySoundHandle(Handle(effect), PlayInBackground, FromTheStart); }
+void Play(SoundEffect effect) {
+  if (awaitingLoad) Load();
+  PlaySoundHandle(Handle(effect), PlayInBackground, FromTheStart);
+}
 
 int Handle(SoundEffect effect) { return handles[static_cast<int>(effect)]; }
 

@@ -21,6 +21,9 @@ enum class SoundEffect {
 
 namespace sound_effects {
 
+// As the game starts: every effect decoded on the background thread, to be loaded later; a play
+// before that loads them first, waiting for their decoding.
+void Prepare();
 // Loads every effect from ./sfx/ beside the game's other files. A file that is missing leaves its
 // effect silent, as a missing music leaves a scene silent.
 void Load();

@@ -22,8 +22,10 @@ constexpr const char* ShippedFaceFile = "./fonts/RocknRollOne-Regular.ttf";
 constexpr const char* JapaneseSample = "残り回ガチャを引けませんでした。";
 // These and the Japanese sample have their glyphs drawn, in the style set, when a size is opened:
 // the face draws a glyph the first time it is used, at a few hundredths of a millisecond each, and
-// a scene's first frame would pay for all of its texts at once. SDL_ttf keeps a glyph in one of
-// 256 places chosen by its number, so the ASCII ones go last and keep theirs.
+// a scene's first frame would pay for all of its texts at once. The sizes opened before the first
+// present have theirs drawn after it, one size a present: the title's first frame draws only its
+// own few glyphs, and shows 7 ms sooner. SDL_ttf keeps a glyph in one of 256 places chosen by its
+// number, so the ASCII ones go last and keep theirs.
 constexpr const char* PrintableAscii =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 // A string not drawn for this many frames gives its texture back.
@@ -105,6 +107,12 @@ bool FindAnyJapaneseFace(std::string& path, int& index) {
 
 }  // namespace
 
+void ReadFaceListAhead([[maybe_unused]] BackgroundWork& work) {
+#ifndef GACHADIVE_NO_FONTCONFIG
+  work.Run([] { FcInit(); });
+#endif
+}
+
 Text::Text(Window& window, Pictures& pictures, Files& files)
     : window(window), pictures(pictures), files(files), started(TTF_Init() == 0) {}
 
@@ -133,18 +141,19 @@ FontOwner Text::OpenFont(const FontFile& file, int pixels, std::string& problem)
 // Takes the first candidate face that opens and draws the game's characters (fontconfig may list
 // a file that is damaged or gone), naming each one passed over; with none, says so once: every
 // text would silently be missing otherwise.
-bool Text::OpenFace() {
+bool Text::OpenFace(FontOwner* checked) {
   if (!faceChosen) SetFace(StandInFace);
   if (faceOpened) return true;
   if (!started) return false;
   for (const FontFile& candidate : candidates) {
     if (std::find(passedOver.begin(), passedOver.end(), candidate) != passedOver.end()) continue;
     std::string problem;
-    const FontOwner trial = OpenFont(candidate, size, problem);
+    FontOwner trial = OpenFont(candidate, size, problem);
     if (trial) problem = FaceCannotDrawGameTexts(trial.get(), size);
     if (problem.empty()) {
       face = candidate;
       faceOpened = true;
+      if (checked != nullptr) *checked = std::move(trial);
       return true;
     }
     files.Reports().Unusable(candidate.path, problem);
@@ -158,20 +167,41 @@ bool Text::OpenFace() {
 }
 
 TTF_Font* Text::FontOfCurrentSize() {
-  if (!OpenFace()) return nullptr;
+  FontOwner checked;  // the face just chosen is opened once, not again for its first size
+  if (!OpenFace(&checked)) return nullptr;
   auto found = fontsBySize.find(size);
   if (found != fontsBySize.end()) return found->second.get();
   std::string problem;
-  FontOwner font = OpenFont(face, size, problem);  // a text size is the height of a line of text
+  FontOwner font = checked ? std::move(checked)
+                           : OpenFont(face, size, problem);  // a size is the height of a line
   if (font) problem = FaceOutOfProportion(font.get(), size);
   if (!problem.empty()) {
     files.Reports().FaceStoppedDrawing(face.path, problem);
     fontsBySize.emplace(size, nullptr);  // not opened again every frame
     return nullptr;
   }
-  const SurfaceOwner warmed(DrawTextLine(font.get(), size, std::string(JapaneseSample) + PrintableAscii,
-                                         style == 2, problem));
+  if (framePresented) {
+    DrawCommonGlyphs(font.get(), size);
+  } else if (std::find(sizesAwaitingGlyphs.begin(), sizesAwaitingGlyphs.end(), size) ==
+             sizesAwaitingGlyphs.end()) {
+    sizesAwaitingGlyphs.push_back(size);
+  }
   return fontsBySize.emplace(size, std::move(font)).first->second.get();
+}
+
+void Text::DrawCommonGlyphs(TTF_Font* font, int pixels) {
+  std::string problem;
+  const SurfaceOwner drawn(
+      DrawTextLine(font, pixels, std::string(JapaneseSample) + PrintableAscii, style == 2, problem));
+}
+
+void Text::DrawGlyphsAhead() {
+  framePresented = true;
+  if (sizesAwaitingGlyphs.empty()) return;
+  const int pixels = sizesAwaitingGlyphs.front();
+  sizesAwaitingGlyphs.erase(sizesAwaitingGlyphs.begin());
+  const auto font = fontsBySize.find(pixels);
+  if (font != fontsBySize.end() && font->second) DrawCommonGlyphs(font->second.get(), pixels);
 }
 
 const Text::RenderedText* Text::Render(const std::string& string) {
@@ -230,6 +260,7 @@ int Text::SetFace([[maybe_unused]] const char* name) {
   if (found == candidates) return found.empty() ? -1 : 0;
   rendered.clear();
   fontsBySize.clear();
+  sizesAwaitingGlyphs.clear();
   candidates = std::move(found);
   passedOver.clear();
   faceOpened = false;

@@ -16,6 +16,11 @@
 
 namespace platform_internal {
 
+// As the platform starts, before the display is opened: fontconfig reads its configuration and
+// its list of faces on the background thread (4 ms, and 10 ms or more on a busy machine, which the
+// face's search would otherwise wait out while the title waits for its first frame).
+void ReadFaceListAhead(BackgroundWork& work);
+
 class Text {
  public:
   Text(Window& window, Pictures& pictures, Files& files);
@@ -30,6 +35,8 @@ class Text {
   int Width(const std::string& string);  // -1 if it cannot be drawn
   int Draw(int x, int y, unsigned colour, const std::string& string);
   void ForgetUnused();  // once a frame: free the text that was not drawn lately
+  // After each present that showed a frame: draws the glyphs of one size opened before the first.
+  void DrawGlyphsAhead();
   void ForgetRenderings() { rendered.clear(); }  // rendered again when next drawn
   void WipeRenderings();  // every rendered text blank, as a lost device leaves it (the tests')
   std::string FacePath();  // the font file that text is drawn with
@@ -47,9 +54,11 @@ class Text {
     long lastUsed = 0;
   };
 
-  bool OpenFace();
+  // The face chosen, opened and checked at the current size, that font given to checked if asked.
+  bool OpenFace(FontOwner* checked = nullptr);
   FontOwner OpenFont(const FontFile& face, int pixels, std::string& problem);
   TTF_Font* FontOfCurrentSize();
+  void DrawCommonGlyphs(TTF_Font* font, int pixels);
   const RenderedText* Render(const std::string& string);
 
   Window& window;
@@ -67,6 +76,8 @@ class Text {
   std::map<int, FontOwner> fontsBySize;
   std::map<std::tuple<int, int, std::string>, RenderedText> rendered;
   long frame = 0;
+  bool framePresented = false;
+  std::vector<int> sizesAwaitingGlyphs;  // opened before the first present
 };
 
 }  // namespace platform_internal
